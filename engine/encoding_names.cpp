@@ -1,0 +1,74 @@
+#include "encoding_names.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <utility>
+
+namespace velmora {
+
+namespace {
+
+using namespace std::string_view_literals;
+
+constexpr auto kUtf8Mark = "\xEF\xBB\xBF"sv;
+constexpr auto kUtf16LeMark = "\xFF\xFE"sv;
+constexpr auto kUtf16BeMark = "\xFE\xFF"sv;
+constexpr auto kUtf32LeMark = "\xFF\xFE\0\0"sv;
+constexpr auto kUtf32BeMark = "\0\0\xFE\xFF"sv;
+
+// Names the detector reports that the codec spells differently. ISO-8859-8-I
+// differs from ISO-8859-8 only in how text is laid out, not in its bytes.
+constexpr std::array<std::pair<std::string_view, std::string_view>, 1> kCodecAliases{{
+    {"ISO-8859-8-I", "ISO-8859-8"},
+}};
+
+std::string upper(std::string_view name)
+{
+    std::string result(name);
+    std::transform(result.begin(), result.end(), result.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return result;
+}
+
+std::string codec_name(const std::string& encoding)
+{
+    const std::string key = upper(encoding);
+    for (const auto& [detected, codec] : kCodecAliases) {
+        if (key == detected) return std::string(codec);
+    }
+    return encoding;
+}
+
+}  // namespace
+
+EncodingForm reading_form(const std::string& encoding, std::string_view bytes)
+{
+    const std::string key = upper(encoding);
+    if (key == kUtf8WithSignature) {
+        return {"UTF-8", bytes.starts_with(kUtf8Mark) ? kUtf8Mark : ""sv};
+    }
+    // UTF-32LE's mark begins with UTF-16LE's, so UTF-32 is told apart by name first.
+    if (key == "UTF-32") {
+        if (bytes.starts_with(kUtf32LeMark)) return {"UTF-32LE", kUtf32LeMark};
+        if (bytes.starts_with(kUtf32BeMark)) return {"UTF-32BE", kUtf32BeMark};
+        return {"UTF-32BE", ""};
+    }
+    if (key == "UTF-16") {
+        if (bytes.starts_with(kUtf16LeMark)) return {"UTF-16LE", kUtf16LeMark};
+        if (bytes.starts_with(kUtf16BeMark)) return {"UTF-16BE", kUtf16BeMark};
+        return {"UTF-16BE", ""};
+    }
+    return {codec_name(encoding), ""};
+}
+
+EncodingForm writing_form(const std::string& encoding)
+{
+    const std::string key = upper(encoding);
+    if (key == kUtf8WithSignature) return {"UTF-8", kUtf8Mark};
+    if (key == "UTF-32") return {"UTF-32LE", kUtf32LeMark};
+    if (key == "UTF-16") return {"UTF-16LE", kUtf16LeMark};
+    return {codec_name(encoding), ""};
+}
+
+}  // namespace velmora

@@ -1,0 +1,24 @@
+// How a detected encoding name maps onto the text codec: the codec's own
+// name for it, and the byte-order mark the name implies.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace velmora {
+
+/// UTF-8 behind a byte-order mark; the detector itself only says "UTF-8".
+inline constexpr std::string_view kUtf8WithSignature = "UTF-8-SIG";
+
+struct EncodingForm {
+    std::string codec_name;  // a name the codec accepts, fixed byte order where it matters
+    std::string_view mark;   // byte-order mark written first; empty for none
+};
+
+/// The form to read bytes in; for UTF-16 and UTF-32 the bytes' own mark picks the order.
+[[nodiscard]] EncodingForm reading_form(const std::string& encoding, std::string_view bytes);
+
+/// The form to write in; UTF-16 and UTF-32 of unstated order are written little-endian.
+[[nodiscard]] EncodingForm writing_form(const std::string& encoding);
+
+}  // namespace velmora

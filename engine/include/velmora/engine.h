@@ -1,0 +1,72 @@
+// The clean-up engine of Velmora: line rules, the clean-up pass and the
+// in-place rewrite of one BRL file. No GUI dependency.
+//
+// Text inside the engine is UTF-8; lengths and positions in the rules are
+// counted in code points. Which substitution table prepare_line() applies is
+// fixed by the library the program links (velmora_engine_a or _b).
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <initializer_list>
+#include <optional>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velmora {
+
+/// Any failure of the engine; what() is a message a user can act on.
+class CleanupError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+/// A character encoding as the detector names it, or none when it has no guess.
+using EncodingName = std::optional<std::string>;
+
+/// The ordered lines of one file, without terminators, stored back to back
+/// in one buffer so that a large file costs little more than its text.
+class LineList {
+public:
+    LineList() = default;
+    LineList(std::initializer_list<std::string_view> lines);
+
+    void push_back(std::string_view line);
+    [[nodiscard]] std::size_t size() const { return ends_.size(); }
+    [[nodiscard]] bool empty() const { return ends_.empty(); }
+    [[nodiscard]] std::string_view operator[](std::size_t index) const;
+    [[nodiscard]] std::vector<std::string> to_vector() const;
+
+    friend bool operator==(const LineList& a, const LineList& b);
+    friend std::ostream& operator<<(std::ostream& out, const LineList& lines);
+
+private:
+    friend class LineListEditor;
+    std::string text_;
+    std::vector<std::size_t> ends_;  // end offset of each line in text_
+};
+
+/// Cuts trailing white space, then applies this build's two substitution rules.
+[[nodiscard]] std::string prepare_line(std::string_view line);
+
+/// True when the line begins with "p4#" or ",p4#".
+[[nodiscard]] bool is_page_line(std::string_view line);
+
+/// Turns a page-number line into a page separator; other lines come back unchanged.
+[[nodiscard]] std::string convert_page_line(std::string_view line);
+
+/// Collapses blank runs, drops blanks next to short page-number lines and
+/// converts every page-number line. Linear in the size of the list.
+void cleanup_pass(LineList& lines);
+
+/// Detects the encoding of the file at path from all of its bytes.
+[[nodiscard]] EncodingName myFileCode(const std::filesystem::path& path);
+
+/// Cleans the file at path and rewrites it in place, in its own encoding.
+/// Throws CleanupError; on any failure the file keeps its original bytes.
+void myDelBrlPgsl(const std::filesystem::path& path);
+
+}  // namespace velmora

@@ -1,0 +1,37 @@
+// The text codec: file bytes in a named encoding to UTF-8 and back, strictly.
+// Nothing is dropped or replaced; what cannot be converted is an error.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace velmora {
+
+/// Decodes the whole file content to UTF-8, leaving out a leading byte-order
+/// mark. Throws CleanupError naming the byte offset of the first byte that
+/// does not decode, or the encoding when there is no codec for it.
+[[nodiscard]] std::string decode_text(std::string_view bytes, const std::string& encoding,
+                                      const std::filesystem::path& file);
+
+/// Encodes UTF-8 text piece by piece into a named encoding, byte-order mark first.
+class TextEncoder {
+public:
+    /// Throws CleanupError when there is no codec for the encoding.
+    TextEncoder(const std::string& encoding, const std::filesystem::path& file, std::size_t size_hint);
+    ~TextEncoder();
+    TextEncoder(const TextEncoder&) = delete;
+    TextEncoder& operator=(const TextEncoder&) = delete;
+
+    /// Throws CleanupError on a character the encoding cannot hold.
+    void append(std::string_view utf8);
+    /// Ends any shift state and hands over the bytes.
+    [[nodiscard]] std::string finish();
+
+private:
+    class Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace velmora

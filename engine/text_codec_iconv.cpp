@@ -1,0 +1,249 @@
+// The text codec on iconv (glibc's, or GNU libiconv where the C library has none).
+// UTF-8 and ASCII, by far the most common, take a direct path: glibc's iconv
+// manages some tens of megabytes a second, a plain validation gigabytes.
+#include <iconv.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <utf8/core.h>
+#include <utf8/unchecked.h>
+
+#include "encoding_names.h"
+#include "file_names.h"
+#include "text_codec.h"
+#include "velmora/engine.h"
+
+namespace velmora {
+
+namespace {
+
+enum class DirectForm { none, utf8, ascii };
+
+DirectForm direct_form(const std::string& codec_name)
+{
+    std::string key(codec_name);
+    std::transform(key.begin(), key.end(), key.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    if (key == "UTF-8" || key == "UTF8") return DirectForm::utf8;
+    if (key == "ASCII" || key == "US-ASCII" || key == "ANSI_X3.4-1968") return DirectForm::ascii;
+    return DirectForm::none;
+}
+
+std::size_t first_non_ascii(std::string_view bytes)
+{
+    const auto it = std::find_if(bytes.begin(), bytes.end(),
+                                 [](char c) { return (static_cast<unsigned char>(c) & 0x80) != 0; });
+    return static_cast<std::size_t>(it - bytes.begin());
+}
+
+std::size_t first_invalid_utf8(std::string_view bytes)
+{
+    const std::size_t ascii = first_non_ascii(bytes);
+    if (ascii == bytes.size()) return ascii;
+    return ascii + static_cast<std::size_t>(utf8::find_invalid(bytes.begin() + static_cast<std::ptrdiff_t>(ascii),
+                                                               bytes.end()) -
+                                            (bytes.begin() + static_cast<std::ptrdiff_t>(ascii)));
+}
+
+// glibc declares iconv's input as char**, some libiconv builds as const char**.
+template <class Input>
+std::size_t call_iconv(std::size_t (*convert)(iconv_t, Input, std::size_t*, char**, std::size_t*),
+                       iconv_t cd, const char** in, std::size_t* in_left, char** out, std::size_t* out_left)
+{
+    return convert(cd, const_cast<Input>(in), in_left, out, out_left);
+}
+
+iconv_t open_codec(const std::string& to, const std::string& from, const std::string& encoding,
+                   const std::filesystem::path& file)
+{
+    const iconv_t cd = iconv_open(to.c_str(), from.c_str());
+    if (cd == reinterpret_cast<iconv_t>(-1)) {
+        throw CleanupError("檔案「" + display_name(file) + "」的編碼是 " + encoding +
+                           "，但本機沒有這種編碼的轉換器，無法處理。檔案未變更。");
+    }
+    return cd;
+}
+
+std::string code_point_name(std::string_view utf8)
+{
+    if (utf8.empty()) return "?";
+    const char* it = utf8.data();
+    const auto c = static_cast<unsigned long>(utf8::unchecked::next(it));
+    char name[16];
+    std::snprintf(name, sizeof name, "U+%04lX", c);
+    return name;
+}
+
+[[noreturn]] void throw_undecodable(const std::filesystem::path& file, const std::string& encoding,
+                                    std::size_t offset)
+{
+    throw CleanupError("檔案「" + display_name(file) + "」在位元組位置 " + std::to_string(offset) +
+                       " 有無法以 " + encoding + " 解讀的內容。為免遺失資料，檔案未變更。");
+}
+
+}  // namespace
+
+std::string decode_text(std::string_view bytes, const std::string& encoding, const std::filesystem::path& file)
+{
+    const EncodingForm form = reading_form(encoding, bytes);
+    const std::string_view body = bytes.substr(form.mark.size());
+
+    switch (direct_form(form.codec_name)) {
+    case DirectForm::utf8:
+        if (const std::size_t bad = first_invalid_utf8(body); bad != body.size()) {
+            throw_undecodable(file, encoding, form.mark.size() + bad);
+        }
+        return std::string(body);
+    case DirectForm::ascii:
+        if (const std::size_t bad = first_non_ascii(body); bad != body.size()) {
+            throw_undecodable(file, encoding, form.mark.size() + bad);
+        }
+        return std::string(body);
+    case DirectForm::none:
+        break;
+    }
+
+    const iconv_t cd = open_codec("UTF-8", form.codec_name, encoding, file);
+    std::string text;
+    text.resize(body.size() + body.size() / 2 + 16);
+    const char* in = body.data();
+    std::size_t in_left = body.size();
+    std::size_t written = 0;
+    for (bool flushing = false;;) {
+        char* out = text.data() + written;
+        std::size_t out_left = text.size() - written;
+        const std::size_t result = flushing ? call_iconv(&iconv, cd, nullptr, nullptr, &out, &out_left)
+                                            : call_iconv(&iconv, cd, &in, &in_left, &out, &out_left);
+        const int error = errno;
+        written = text.size() - out_left;
+        if (result != static_cast<std::size_t>(-1)) {
+            if (flushing) break;
+            flushing = true;
+            continue;
+        }
+        if (error == E2BIG) {
+            text.resize(text.size() * 2);
+            continue;
+        }
+        iconv_close(cd);
+        // EILSEQ: an invalid sequence; EINVAL: the file ends inside one.
+        throw_undecodable(file, encoding, form.mark.size() + static_cast<std::size_t>(in - body.data()));
+    }
+    iconv_close(cd);
+    text.resize(written);
+    return text;
+}
+
+class TextEncoder::Impl {
+public:
+    Impl(const std::string& encoding, const std::filesystem::path& file, std::size_t size_hint)
+        : encoding_(encoding), file_(file)
+    {
+        const EncodingForm form = writing_form(encoding);
+        direct_ = direct_form(form.codec_name);
+        if (direct_ == DirectForm::none) cd_ = open_codec(form.codec_name, "UTF-8", encoding, file);
+        bytes_.reserve(size_hint + form.mark.size());
+        bytes_.append(form.mark);
+    }
+
+    ~Impl()
+    {
+        if (cd_ != reinterpret_cast<iconv_t>(-1)) iconv_close(cd_);
+    }
+
+    void append(std::string_view utf8)
+    {
+        switch (direct_) {
+        case DirectForm::utf8:
+            bytes_.append(utf8);
+            return;
+        case DirectForm::ascii:
+            if (const std::size_t bad = first_non_ascii(utf8); bad != utf8.size()) {
+                throw_unencodable(utf8.substr(bad));
+            }
+            bytes_.append(utf8);
+            return;
+        case DirectForm::none:
+            pending_.append(utf8);
+            if (pending_.size() >= kBlockSize) convert_pending();
+            return;
+        }
+    }
+
+    std::string finish()
+    {
+        if (direct_ == DirectForm::none) {
+            convert_pending();
+            end_shift_state();
+        }
+        return std::move(bytes_);
+    }
+
+private:
+    // Pieces are gathered so that iconv is called per block, not per line.
+    static constexpr std::size_t kBlockSize = 64 * 1024;
+
+    void convert_pending()
+    {
+        const char* in = pending_.data();
+        std::size_t in_left = pending_.size();
+        while (in_left != 0) {
+            if (convert_step(&in, &in_left) == Step::failed) throw_unencodable(std::string_view(in, in_left));
+        }
+        pending_.clear();
+    }
+
+    // A null input ends the shift state of stateful encodings such as ISO-2022-JP.
+    void end_shift_state()
+    {
+        Step step;
+        while ((step = convert_step(nullptr, nullptr)) == Step::needs_room) {
+        }
+        if (step == Step::failed) throw_unencodable({});
+    }
+
+    enum class Step { done, needs_room, failed };
+
+    // One call of iconv with room to spare; E2BIG is answered by the next call.
+    Step convert_step(const char** in, std::size_t* in_left)
+    {
+        const std::size_t written = bytes_.size();
+        const std::size_t room = (in_left ? *in_left : 0) * 4 + 64;
+        bytes_.resize(written + room);
+        char* out = bytes_.data() + written;
+        std::size_t out_left = room;
+        const std::size_t result = call_iconv(&iconv, cd_, in, in_left, &out, &out_left);
+        const int error = errno;
+        bytes_.resize(written + room - out_left);
+        if (result != static_cast<std::size_t>(-1)) return Step::done;
+        return error == E2BIG ? Step::needs_room : Step::failed;
+    }
+
+    [[noreturn]] void throw_unencodable(std::string_view rest) const
+    {
+        throw CleanupError("檔案「" + display_name(file_) + "」整理後的內容有字元 " + code_point_name(rest) +
+                           " 無法以 " + encoding_ + " 寫回。為免遺失資料，檔案未變更。");
+    }
+
+    std::string encoding_;
+    std::filesystem::path file_;
+    DirectForm direct_ = DirectForm::none;
+    iconv_t cd_ = reinterpret_cast<iconv_t>(-1);
+    std::string bytes_;
+    std::string pending_;
+};
+
+TextEncoder::TextEncoder(const std::string& encoding, const std::filesystem::path& file, std::size_t size_hint)
+    : impl_(std::make_unique<Impl>(encoding, file, size_hint))
+{
+}
+
+TextEncoder::~TextEncoder() = default;
+
+void TextEncoder::append(std::string_view utf8) { impl_->append(utf8); }
+
+std::string TextEncoder::finish() { return impl_->finish(); }
+
+}  // namespace velmora

@@ -1,0 +1,106 @@
+// The per-file rewrite: bytes in, bytes out, compared exactly.
+#include <gtest/gtest.h>
+#include <iconv.h>
+
+#include "temp_dir.h"
+#include "velmora/engine.h"
+
+namespace velmora {
+namespace {
+
+using testing::read_bytes;
+using testing::TempDir;
+using testing::write_bytes;
+using namespace std::string_literals;
+
+const std::string kPrefix = " -----------------------------------#";
+const std::string kUtf8Mark = "\xEF\xBB\xBF";
+
+// Converts test text with the system codec, so fixtures stay readable here.
+std::string convert(const std::string& utf8, const char* to)
+{
+    const iconv_t cd = iconv_open(to, "UTF-8");
+    EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1)) << to;
+    std::string out(utf8.size() * 4 + 16, '\0');
+    char* in = const_cast<char*>(utf8.data());
+    std::size_t in_left = utf8.size();
+    char* op = out.data();
+    std::size_t out_left = out.size();
+    EXPECT_NE(iconv(cd, &in, &in_left, &op, &out_left), static_cast<std::size_t>(-1)) << to;
+    iconv(cd, nullptr, nullptr, &op, &out_left);
+    iconv_close(cd);
+    out.resize(out.size() - out_left);
+    return out;
+}
+
+// Enough ordinary Chinese prose for the detector to be sure of the encoding.
+const std::string kChinese =
+    "點字是視障者閱讀與書寫的文字，每一個點字方由六個點組成。這份文件是一本書的點字版本，"
+    "轉譯員把每一頁整理好之後，才交給讀者使用。我們希望每一個檔案都保持原來的編碼與內容。";
+
+struct RewriteCase {
+    friend void PrintTo(const RewriteCase& c, std::ostream* out) { *out << c.name; }
+    const char* name;
+    std::string input;
+    std::string expected;
+};
+
+class RewriteCases : public ::testing::TestWithParam<RewriteCase> {};
+
+TEST_P(RewriteCases, WritesExpectedBytes)
+{
+    const TempDir dir;
+    const auto file = dir / "book.brl";
+    write_bytes(file, GetParam().input);
+    myDelBrlPgsl(file);
+    EXPECT_EQ(read_bytes(file), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, RewriteCases,
+    ::testing::Values(
+        RewriteCase{"EmptyFileStaysEmpty", "", ""},
+        RewriteCase{"LfEndingsBecomeCrLf", "a\nb\n", "a\r\nb\r\n"},
+        RewriteCase{"LoneCrEndingsBecomeCrLf", "a\rb\r", "a\r\nb\r\n"},
+        RewriteCase{"MixedEndings", "a\r\nb\nc\rd\n\re", "a\r\nb\r\nc\r\nd\r\n\r\ne\r\n"},
+        RewriteCase{"LastLineGainsCrLf", "a", "a\r\n"},
+        RewriteCase{"BlankOnlyFileBecomesOneCrLf", " \r\n\t\r\n\r\n \f", "\r\n"},
+        RewriteCase{"TwoCrLfStay", "a\r\n\r\n", "a\r\n\r\n"},
+        RewriteCase{"ThreeCrLfCollapse", "a\r\n\r\n\r\n", "a\r\n\r\n"},
+        RewriteCase{"TrailingSpaceAndPageLines", "x  \r\n\r\np4#12\r\n\r\ny\t\r\n",
+                    "x\r\n" + kPrefix + "12\r\ny\r\n"},
+        RewriteCase{"Utf8MarkKeptAndNotPartOfFirstLine", kUtf8Mark + "p4#1\r\n\r\n" + kChinese + " \r\n",
+                    kUtf8Mark + kPrefix + "1\r\n" + kChinese + "\r\n"},
+        RewriteCase{"Utf8WithoutMarkGainsNone", kChinese + " \n\n\n" + kChinese, kChinese + "\r\n\r\n" + kChinese + "\r\n"},
+        RewriteCase{"Utf16BigEndianComesBackLittleEndian",
+                    "\xFE\xFF"s + convert(kChinese + " \np4#1\n", "UTF-16BE"),
+                    "\xFF\xFE"s + convert(kChinese + "\r\n" + kPrefix + "1\r\n", "UTF-16LE")},
+        RewriteCase{"Utf16LittleEndianStays", "\xFF\xFE"s + convert("p4#1\r\n\r\n" + kChinese, "UTF-16LE"),
+                    "\xFF\xFE"s + convert(kPrefix + "1\r\n" + kChinese + "\r\n", "UTF-16LE")},
+        RewriteCase{"Utf32KeepsItsMark", "\xFF\xFE\0\0"s + convert(kChinese + "\t\n", "UTF-32LE"),
+                    "\xFF\xFE\0\0"s + convert(kChinese + "\r\n", "UTF-32LE")},
+        RewriteCase{"Big5RoundTrip", convert(kChinese + "  \n\n\n,p4#3\n\n" + kChinese, "BIG5"),
+                    convert(kChinese + "\r\n" + kPrefix + "3\r\n" + kChinese + "\r\n", "BIG5")},
+        RewriteCase{"Iso2022JpShiftStateEndsEachLine",
+                    convert("これは点字の本です。 \np4#1\n日本語の文章です。", "ISO-2022-JP"),
+                    convert("これは点字の本です。\r\n" + kPrefix + "1\r\n日本語の文章です。\r\n", "ISO-2022-JP")}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(MyFileCode, NamesWhatTheDetectorSays)
+{
+    const TempDir dir;
+    const auto file = dir / "a.brl";
+    write_bytes(file, "");
+    EXPECT_EQ(myFileCode(file), std::nullopt);
+    write_bytes(file, "abc\r\n");
+    EXPECT_EQ(myFileCode(file), "ASCII");
+    write_bytes(file, kChinese);
+    EXPECT_EQ(myFileCode(file), "UTF-8");
+    write_bytes(file, kUtf8Mark + kChinese);
+    EXPECT_EQ(myFileCode(file), "UTF-8-SIG");
+    write_bytes(file, convert(kChinese, "BIG5"));
+    EXPECT_EQ(myFileCode(file), "BIG5");
+}
+
+}  // namespace
+}  // namespace velmora

@@ -1,0 +1,29 @@
+// Substitution rule set B, as velmora-b links it.
+#include <gtest/gtest.h>
+
+#include "velmora/engine.h"
+
+namespace velmora {
+namespace {
+
+struct Substitution {
+    const char* input;
+    const char* prepared;
+};
+
+TEST(RuleSetB, ReplacesEveryOccurrenceInOnePass)
+{
+    const Substitution cases[] = {
+        {",8 ,0", ",8,0"},
+        {"a  ,0", "a ,0"},  // one space survives a doubled one
+        {"x,8 ", "x,8"},    // the trailing space is cut before rule 1 sees it
+        {",8 a,8 b", ",8a,8b"},
+        {",8  ,0", ",8,0"},  // rule 2 works on what rule 1 left
+        {"p#.ab", "p#.ab"},  // set A's patterns are not set B's
+        {"{,' a", "{,' a"},
+    };
+    for (const Substitution& c : cases) EXPECT_EQ(prepare_line(c.input), c.prepared) << c.input;
+}
+
+}  // namespace
+}  // namespace velmora
