@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Installs what is missing, then builds and runs every test in both presets:
+# the release build and the address+undefined sanitizer build (with the fuzzer).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/install-deps.sh
+
+for preset in default asan; do
+    echo "=== preset: $preset"
+    cmake --preset "$preset"
+    cmake --build --preset "$preset"
+    # Window tests need a display; xvfb-run gives each run its own.
+    xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" ctest --preset "$preset"
+done
