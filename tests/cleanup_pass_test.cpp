@@ -3,6 +3,7 @@
 
 #include <random>
 
+#include "literal_pass.h"
 #include "velmora/engine.h"
 
 namespace velmora {
@@ -70,28 +71,6 @@ TEST(PageLines, RecogniseAndConvert)
     EXPECT_FALSE(is_page_line(convert_page_line("p4#1")));
 }
 
-// The rules as literally stated: index walks that erase one line at a time.
-std::vector<std::string> literal_pass(std::vector<std::string> lines)
-{
-    const auto short_page = [](const std::string& line) {
-        return is_page_line(line) && line.size() <= 7;  // ASCII-only input here
-    };
-    for (std::size_t i = lines.size(); i-- > 1;) {
-        if (lines[i].empty() && lines[i - 1].empty()) lines.erase(lines.begin() + static_cast<long>(i));
-    }
-    const auto drop_after = [&](std::vector<std::string>& list) {
-        for (std::size_t i = list.size(); i-- > 1;) {
-            if (list[i].empty() && short_page(list[i - 1])) list.erase(list.begin() + static_cast<long>(i));
-        }
-    };
-    drop_after(lines);
-    std::reverse(lines.begin(), lines.end());
-    drop_after(lines);
-    std::reverse(lines.begin(), lines.end());
-    for (std::string& line : lines) line = convert_page_line(line);
-    return lines;
-}
-
 TEST(CleanupPass, AgreesWithLiteralIndexWalksOnRandomLists)
 {
     const std::vector<std::string> pieces{"", "", "", "p4#", "p4#1", ",p4#12", "p4#1234", "p4#12345",
@@ -105,7 +84,7 @@ TEST(CleanupPass, AgreesWithLiteralIndexWalksOnRandomLists)
             list.push_back(line);
         }
         cleanup_pass(list);
-        ASSERT_EQ(list.to_vector(), literal_pass(lines)) << "input: " << ::testing::PrintToString(lines);
+        ASSERT_EQ(list.to_vector(), testing::literal_pass(lines)) << "input: " << ::testing::PrintToString(lines);
     }
 }
 
