@@ -7,11 +7,11 @@ packages=(
     # build
     cmake ninja-build g++ clang pkg-config
     # libraries
-    libuchardet-dev libutfcpp-dev libwxgtk3.2-dev
+    libuchardet-dev libutfcpp-dev libwxgtk3.2-dev libgtk-3-dev
     # tests, benchmark and fuzzer
     googletest libgtest-dev libgmock-dev libclang-rt-14-dev
     # headless window tests
-    xvfb xauth
+    xvfb xauth dbus-daemon at-spi2-core python3-pyatspi xdotool
 )
 
 missing=()

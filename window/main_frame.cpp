@@ -1,0 +1,111 @@
+#include "main_frame.h"
+
+#include "batch_run.h"
+#include "file_chooser.h"
+#include "file_list.h"
+#include "platform.h"
+#include "velmora/engine.h"
+
+#include <wx/button.h>
+#include <wx/dnd.h>
+#include <wx/msgdlg.h>
+#include <wx/panel.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/utils.h>
+
+#include <exception>
+#include <iostream>
+
+namespace velmora {
+
+namespace {
+
+// Files dropped from the file manager join the list as chosen files do.
+class FileListDropTarget : public wxFileDropTarget {
+public:
+    explicit FileListDropTarget(wxTextCtrl& box) : box_(box) {}
+
+    bool OnDropFiles(wxCoord, wxCoord, const wxArrayString& files) override
+    {
+        box_.SetValue(merge_into_file_list(box_.GetValue(), files));
+        return true;
+    }
+
+private:
+    wxTextCtrl& box_;
+};
+
+// The batch run's view of the window and the engine. Remembers the file
+// being cleaned, so that a failure can name it.
+class WindowBatchPorts : public BatchPorts {
+public:
+    explicit WindowBatchPorts(wxWindow* owner) : owner_(owner) {}
+
+    void show(const Message& message) override
+    {
+        const long icon = message.icon == MessageIcon::error ? wxICON_ERROR : wxICON_INFORMATION;
+        wxMessageBox(message.text, message.caption, wxOK | icon, owner_);
+    }
+
+    void clean(const ListedFile& file) override
+    {
+        current_ = file.shown;
+        const wxBusyCursor busy;
+        myDelBrlPgsl(file.path);
+    }
+
+    [[nodiscard]] const wxString& current() const { return current_; }
+
+private:
+    wxWindow* owner_;
+    wxString current_;
+};
+
+}  // namespace
+
+MainFrame::MainFrame() : wxFrame(nullptr, wxID_ANY, "Velmora", wxDefaultPosition, wxSize(700, 450))
+{
+    auto* panel = new wxPanel(this);
+    auto* vbox = new wxBoxSizer(wxVERTICAL);
+
+    auto* label = new wxStaticText(panel, wxID_ANY, wxString::FromUTF8("輸入或貼上檔案路徑（一行一個）："));
+    txtFiles = new wxTextCtrl(panel, wxID_ANY, wxString(), wxDefaultPosition, wxSize(-1, 200), wxTE_MULTILINE);
+    auto* btnSelect = new wxButton(panel, wxID_ANY, wxString::FromUTF8("選擇檔案"));
+    auto* btnRun = new wxButton(panel, wxID_ANY, wxString::FromUTF8("送出開始處理"));
+
+    vbox->Add(label, 0, wxALL, 5);
+    vbox->Add(txtFiles, 1, wxEXPAND | wxALL, 5);
+    vbox->Add(btnSelect, 0, wxALL, 5);
+    vbox->Add(btnRun, 0, wxALL, 5);
+    panel->SetSizer(vbox);
+
+    name_after_label(*txtFiles, *label);
+    txtFiles->SetDropTarget(new FileListDropTarget(*txtFiles));
+
+    btnSelect->Bind(wxEVT_BUTTON, &MainFrame::onSelectFiles, this);
+    btnRun->Bind(wxEVT_BUTTON, &MainFrame::onProcess, this);
+}
+
+void MainFrame::onSelectFiles(wxCommandEvent&)
+{
+    if (const auto chosen = choose_brl_files(this)) {
+        txtFiles->SetValue(merge_into_file_list(txtFiles->GetValue(), *chosen));
+    }
+}
+
+void MainFrame::onProcess(wxCommandEvent&)
+{
+    WindowBatchPorts ports(this);
+    try {
+        run_batch(txtFiles->GetValue(), ports);
+    } catch (const std::exception& failure) {
+        // The one place a failure stops: the batch ends, the window stays usable.
+        const Message message = failure_message(ports.current(), failure.what());
+        std::cerr << message.text.utf8_string() << std::endl;
+        ports.show(message);
+    }
+}
+
+}  // namespace velmora
