@@ -4,6 +4,7 @@
 // with exactly the walk's result.
 #include <algorithm>
 
+#include "cleanup_pass.h"
 #include "line_list_editor.h"
 #include "line_rules.h"
 #include "velmora/engine.h"
@@ -88,13 +89,17 @@ void convert_page_lines(std::string& text, std::vector<std::size_t>& ends)
 
 }  // namespace
 
-void cleanup_pass(LineList& lines)
+void remove_blank_lines(LineList& lines)
 {
-    std::string& text = LineListEditor::text(lines);
     std::vector<std::size_t>& ends = LineListEditor::ends(lines);
     collapse_blank_runs(ends);
-    drop_blanks_around_short_page_lines(text, ends);
-    convert_page_lines(text, ends);
+    drop_blanks_around_short_page_lines(LineListEditor::text(lines), ends);
+}
+
+void cleanup_pass(LineList& lines)
+{
+    remove_blank_lines(lines);
+    convert_page_lines(LineListEditor::text(lines), LineListEditor::ends(lines));
 }
 
 }  // namespace velmora

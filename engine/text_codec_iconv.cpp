@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <utf8/core.h>
@@ -31,11 +32,20 @@ DirectForm direct_form(const std::string& codec_name)
     return DirectForm::none;
 }
 
+// Eight bytes at a time: most files are mostly ASCII.
 std::size_t first_non_ascii(std::string_view bytes)
 {
-    const auto it = std::find_if(bytes.begin(), bytes.end(),
-                                 [](char c) { return (static_cast<unsigned char>(c) & 0x80) != 0; });
-    return static_cast<std::size_t>(it - bytes.begin());
+    constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+    std::size_t i = 0;
+    for (; i + 8 <= bytes.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes.data() + i, 8);
+        if ((word & kHighBits) != 0) break;
+    }
+    for (; i < bytes.size(); ++i) {
+        if ((static_cast<unsigned char>(bytes[i]) & 0x80) != 0) return i;
+    }
+    return bytes.size();
 }
 
 std::size_t first_invalid_utf8(std::string_view bytes)
@@ -159,10 +169,7 @@ public:
         case DirectForm::utf8:
             bytes_.append(utf8);
             return;
-        case DirectForm::ascii:
-            if (const std::size_t bad = first_non_ascii(utf8); bad != utf8.size()) {
-                throw_unencodable(utf8.substr(bad));
-            }
+        case DirectForm::ascii:  // checked once, in finish()
             bytes_.append(utf8);
             return;
         case DirectForm::none:
@@ -174,6 +181,11 @@ public:
 
     std::string finish()
     {
+        if (direct_ == DirectForm::ascii) {
+            if (const std::size_t bad = first_non_ascii(bytes_); bad != bytes_.size()) {
+                throw_unencodable(std::string_view(bytes_).substr(bad));
+            }
+        }
         if (direct_ == DirectForm::none) {
             convert_pending();
             end_shift_state();

@@ -1,0 +1,136 @@
+// Prints, for each generated input, the median time of myDelBrlPgsl against
+// a baseline that reads the file, runs the detector over it and writes it
+// back, their ratio, and the peak memory of one clean-up as a multiple of the
+// file size (measured in a fresh process, so nothing of this one is counted).
+//
+//   cleanup_bench [--runs N] [--scale F] [--dir D]
+#include <fcntl.h>
+#include <uchardet.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "input_generator.h"
+#include "velmora/engine.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+void write_file(const std::filesystem::path& file, const std::string& bytes)
+{
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out.flush()) throw std::runtime_error("cannot write " + file.string());
+}
+
+// The least a tool must do: read, detect, write back, flush.
+void baseline(const std::filesystem::path& file)
+{
+    std::string bytes(std::filesystem::file_size(file), '\0');
+    {
+        std::ifstream in(file, std::ios::binary);
+        if (!in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()))) {
+            throw std::runtime_error("baseline cannot read " + file.string());
+        }
+    }
+    uchardet_t detector = uchardet_new();
+    uchardet_handle_data(detector, bytes.data(), bytes.size());
+    uchardet_data_end(detector);
+    volatile char first = *uchardet_get_charset(detector);
+    (void)first;
+    uchardet_delete(detector);
+    const int fd = ::open(file.c_str(), O_WRONLY | O_TRUNC);
+    if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()) || ::fsync(fd) != 0) {
+        throw std::runtime_error("baseline cannot write " + file.string());
+    }
+    ::close(fd);
+}
+
+template <class Action>
+double median_seconds(int runs, const std::filesystem::path& file, const std::string& bytes, Action action)
+{
+    std::vector<double> times;
+    for (int run = 0; run < runs; ++run) {
+        write_file(file, bytes);  // every run starts from the original bytes
+        const auto start = Clock::now();
+        action(file);
+        times.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+// The high-water mark of this process's resident set, in bytes.
+double peak_resident_bytes()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with("VmHWM:")) return std::stod(line.substr(6)) * 1024.0;
+    }
+    throw std::runtime_error("no VmHWM in /proc/self/status");
+}
+
+// Runs one clean-up in a fresh process (this program in --peak-of mode),
+// whose memory holds nothing of this one's; returns its peak resident set.
+double peak_memory_of_one_cleanup(const char* self, const std::filesystem::path& file, const std::string& bytes)
+{
+    write_file(file, bytes);
+    const std::string command = std::string("'") + self + "' --peak-of '" + file.string() + "'";
+    FILE* child = ::popen(command.c_str(), "r");
+    if (child == nullptr) throw std::runtime_error("cannot start " + command);
+    double peak = 0;
+    const bool read = std::fscanf(child, "%lf", &peak) == 1;
+    if (::pclose(child) != 0 || !read) throw std::runtime_error("the measuring process failed");
+    return peak;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    try {
+        if (argc == 3 && std::strcmp(argv[1], "--peak-of") == 0) {
+            velmora::myDelBrlPgsl(argv[2]);
+            std::printf("%.0f\n", peak_resident_bytes());
+            return 0;
+        }
+        int runs = 5;
+        double scale = 1.0;
+        std::filesystem::path dir = std::filesystem::temp_directory_path();
+        for (int i = 1; i + 1 < argc; i += 2) {
+            const std::string option = argv[i];
+            if (option == "--runs") runs = std::max(1, std::stoi(argv[i + 1]));
+            else if (option == "--scale") scale = std::stod(argv[i + 1]);
+            else if (option == "--dir") dir = argv[i + 1];
+            else throw std::runtime_error("unknown option " + option);
+        }
+        const std::filesystem::path file = dir / ("velmora-bench-" + std::to_string(::getpid()) + ".brl");
+
+        std::printf("%-26s %10s %12s %12s %7s %12s\n", "input", "size MB", "cleanup s", "baseline s", "ratio",
+                    "peak / size");
+        for (const velmora::bench::Input& input : velmora::bench::generate_inputs(scale)) {
+            const double cleanup = median_seconds(runs, file, input.bytes, velmora::myDelBrlPgsl);
+            const double base = median_seconds(runs, file, input.bytes, baseline);
+            const double peak = peak_memory_of_one_cleanup(argv[0], file, input.bytes);
+            std::printf("%-26s %10.1f %12.3f %12.3f %7.2f %12.2f\n", input.name.c_str(),
+                        static_cast<double>(input.bytes.size()) / 1e6, cleanup, base, cleanup / base,
+                        peak / static_cast<double>(input.bytes.size()));
+            std::fflush(stdout);
+        }
+        std::filesystem::remove(file);
+        std::printf("medians of %d runs each; peak is the whole process's resident set\n", runs);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "cleanup_bench: %s\n", error.what());
+        return 1;
+    }
+    return 0;
+}
