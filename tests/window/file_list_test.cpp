@@ -1,0 +1,95 @@
+#include "file_list.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace velmora {
+namespace {
+
+std::vector<std::string> utf8(const std::vector<wxString>& lines)
+{
+    std::vector<std::string> out;
+    for (const wxString& line : lines) out.push_back(line.utf8_string());
+    return out;
+}
+
+struct SplitCase {
+    const char* name;
+    std::string text;
+    std::vector<std::string> lines;
+};
+
+class SplitFileList : public ::testing::TestWithParam<SplitCase> {};
+
+TEST_P(SplitFileList, BreaksAtEveryLineBreak)
+{
+    EXPECT_EQ(utf8(split_file_list(wxString::FromUTF8(GetParam().text))), GetParam().lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Breaks, SplitFileList,
+    ::testing::Values(SplitCase{"lf", "a\nb", {"a", "b"}}, SplitCase{"crlf_is_one_break", "a\r\nb", {"a", "b"}},
+                      SplitCase{"lone_cr", "a\rb", {"a", "b"}}, SplitCase{"lf_cr_is_two", "a\n\rb", {"a", "", "b"}},
+                      SplitCase{"cr_cr_lf", "a\r\r\nb", {"a", "", "b"}},
+                      SplitCase{"vt_ff_and_separators", "a\vb\fc\x1C" "d\x1D" "e\x1E" "f", {"a", "b", "c", "d", "e", "f"}},
+                      SplitCase{"next_line_and_unicode_separators", "a\u0085b\u2028c\u2029d", {"a", "b", "c", "d"}},
+                      SplitCase{"unit_separator_is_no_break", "a\x1F" "b", {"a\x1F" "b"}},
+                      SplitCase{"break_at_end", "a\n", {"a", ""}}, SplitCase{"empty", "", {""}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct PathsCase {
+    const char* name;
+    std::string text;
+    std::vector<std::string> paths;
+};
+
+class ListedPaths : public ::testing::TestWithParam<PathsCase> {};
+
+TEST_P(ListedPaths, TrimsDropsBlanksAndKeepsOrderAndDuplicates)
+{
+    EXPECT_EQ(utf8(listed_paths(wxString::FromUTF8(GetParam().text))), GetParam().paths);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, ListedPaths,
+    ::testing::Values(
+        PathsCase{"only_blank_lines", " \n\t\r\n\u3000\u00A0\n", {}},
+        PathsCase{"spaces_around_trimmed", "  a.brl \t", {"a.brl"}},
+        PathsCase{"wide_white_space_trimmed", "\u3000\u2003a.brl\u202F\u205F\u1680", {"a.brl"}},
+        PathsCase{"inner_spaces_kept", " my  file.brl ", {"my  file.brl"}},
+        PathsCase{"zero_width_space_is_no_white_space", "\u200Ba.brl", {"\u200Ba.brl"}},
+        PathsCase{"order_and_duplicates_kept", "b.brl\n\na.brl\r\nb.brl", {"b.brl", "a.brl", "b.brl"}},
+        PathsCase{"chinese_and_leading_dash", "-資料 夾/檔案.brl\u2028", {"-資料 夾/檔案.brl"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct MergeCase {
+    const char* name;
+    std::string text;
+    std::vector<std::string> chosen;
+    std::string merged;
+};
+
+class MergeIntoFileList : public ::testing::TestWithParam<MergeCase> {};
+
+TEST_P(MergeIntoFileList, KeepsTypedLinesAppendsChosenDropsRepeats)
+{
+    wxArrayString chosen;
+    for (const std::string& path : GetParam().chosen) chosen.push_back(wxString::FromUTF8(path));
+    EXPECT_EQ(merge_into_file_list(wxString::FromUTF8(GetParam().text), chosen).utf8_string(), GetParam().merged);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Merges, MergeIntoFileList,
+    ::testing::Values(
+        MergeCase{"into_empty_list", "", {"/d/a.brl", "/d/b.brl"}, "/d/a.brl\n/d/b.brl"},
+        MergeCase{"identical_entry_adds_nothing", "/d/a.brl\n/d/b.brl", {"/d/b.brl"}, "/d/a.brl\n/d/b.brl"},
+        MergeCase{"case_differs_both_stay", "/d/A.brl", {"/d/a.brl"}, "/d/A.brl\n/d/a.brl"},
+        MergeCase{"typed_spaces_kept_and_chosen_added", " /d/a.brl \n", {"/d/a.brl"}, " /d/a.brl \n/d/a.brl"},
+        MergeCase{"typed_blanks_and_repeats_removed", "x\r\n\r\n  \nx\u2029y\n", {}, "x\ny"},
+        MergeCase{"repeated_choice_kept_once", "x", {"/d/c.brl", "/d/c.brl", "x"}, "x\n/d/c.brl"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace velmora

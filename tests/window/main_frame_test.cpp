@@ -1,0 +1,308 @@
+#include "main_frame.h"
+#include "platform.h"
+#include "temp_dir.h"
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/button.h>
+#include <wx/dnd.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+// Dialog expectations report through GoogleTest, and an unexpected dialog is
+// answered instead of shown, so a failing test cannot wait for a click.
+#define wxTEST_DIALOG_HOOK_CLASS GTestModalHook
+#include <wx/testing.h>
+
+#include <sys/resource.h>
+
+#include <functional>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+class GTestModalHook : public wxTestingModalHook {
+public:
+    using wxTestingModalHook::wxTestingModalHook;
+
+protected:
+    int Enter(wxDialog* dialog) override
+    {
+        const int answer = wxTestingModalHook::Enter(dialog);
+        return answer == wxID_NONE ? wxID_CANCEL : answer;
+    }
+    void ReportFailure(const wxString& message) override { ADD_FAILURE() << message.utf8_string(); }
+};
+
+namespace velmora {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A message box with exactly this text, caption and icon, and only an OK button.
+class ExpectMessage : public wxExpectModalBase<wxMessageDialog, ExpectMessage> {
+public:
+    ExpectMessage(std::string text, std::string caption, long icon)
+        : text_(std::move(text)), caption_(std::move(caption)), icon_(icon)
+    {
+    }
+    // For a text known only by its start (a reason the engine words).
+    static ExpectMessage startingWith(std::string start, std::string caption, long icon)
+    {
+        ExpectMessage expectation(std::move(start), std::move(caption), icon);
+        expectation.prefix_ = true;
+        return expectation;
+    }
+
+protected:
+    int OnInvoked(wxMessageDialog* dialog) const override
+    {
+        const std::string text = dialog->GetMessage().utf8_string();
+        if (prefix_) {
+            EXPECT_EQ(text.substr(0, text_.size()), text_);
+            EXPECT_GT(text.size(), text_.size()) << "no reason after the path";
+        } else {
+            EXPECT_EQ(text, text_);
+        }
+        EXPECT_EQ(dialog->GetCaption().utf8_string(), caption_) << text;
+        const long style = dialog->GetMessageDialogStyle();
+        EXPECT_EQ(style & wxICON_MASK, icon_) << text;
+        EXPECT_EQ(style & (wxOK | wxCANCEL | wxYES_NO), wxOK) << text;
+        return wxID_OK;
+    }
+    wxString GetDefaultDescription() const override { return "message box \"" + wxString::FromUTF8(text_) + "\""; }
+
+private:
+    std::string text_;
+    std::string caption_;
+    long icon_;
+    bool prefix_ = false;
+};
+
+// The file dialog with its message, filter and style; answers with the given
+// file, or cancels when there is none.
+class ExpectBrlFileDialog : public wxExpectModalBase<wxFileDialog, ExpectBrlFileDialog> {
+public:
+    explicit ExpectBrlFileDialog(wxString choice = {}) : choice_(std::move(choice)) {}
+
+protected:
+    int OnInvoked(wxFileDialog* dialog) const override
+    {
+        EXPECT_EQ(dialog->GetMessage().utf8_string(), "選擇 BRL 檔案");
+        EXPECT_EQ(dialog->GetWildcard().utf8_string(), "BRL files (*.brl)|*.brl");
+        const long kinds = wxFD_OPEN | wxFD_SAVE | wxFD_OVERWRITE_PROMPT | wxFD_FILE_MUST_EXIST | wxFD_MULTIPLE |
+                           wxFD_CHANGE_DIR | wxFD_PREVIEW | wxFD_SHOW_HIDDEN | wxFD_NO_FOLLOW;
+        EXPECT_EQ(dialog->GetWindowStyle() & kinds, wxFD_OPEN | wxFD_MULTIPLE);
+        if (choice_.empty()) return wxID_CANCEL;
+        dialog->SetPath(choice_);
+        // GTK selects the file once its folder has loaded.
+        wxArrayString paths;
+        for (int round = 0; round < 200 && paths.empty(); ++round) {
+            wxTheApp->Yield(true);
+            wxMilliSleep(10);
+            dialog->GetPaths(paths);
+        }
+        return wxID_OK;
+    }
+
+private:
+    wxString choice_;
+};
+
+class MainFrameTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        frame_ = new MainFrame();
+        frame_->Show();
+    }
+    void TearDown() override
+    {
+        frame_->Destroy();
+        wxTheApp->ProcessIdle();  // deletes the destroyed frame
+    }
+
+    wxTextCtrl& list() const
+    {
+        for (wxWindow* child : frame_->GetChildren().front()->GetChildren()) {
+            if (auto* box = dynamic_cast<wxTextCtrl*>(child)) return *box;
+        }
+        throw std::logic_error("the window has no text box");
+    }
+
+    // Clicks the button as the user would, through its bound handler.
+    void click(const char* label) const
+    {
+        wxWindow* button = wxWindow::FindWindowByLabel(wxString::FromUTF8(label), frame_);
+        ASSERT_NE(button, nullptr) << label;
+        wxCommandEvent event(wxEVT_BUTTON, button->GetId());
+        event.SetEventObject(button);
+        button->HandleWindowEvent(event);
+    }
+
+    void setList(const fs::path& dir, std::initializer_list<std::string> lines) const
+    {
+        wxString text;
+        for (const std::string& line : lines) text += wxString::FromUTF8(line.empty() ? "" : line) + "\n";
+        text.Replace("$DIR", wxString::FromUTF8(dir.string()));
+        list().SetValue(text);
+    }
+
+    MainFrame* frame_ = nullptr;
+    testing::TempDir dir_;
+};
+
+constexpr const char* kStart = "送出開始處理";
+constexpr const char* kChoose = "選擇檔案";
+const std::string kSeparator = " -----------------------------------#";
+
+TEST_F(MainFrameTest, LayoutHasTheFourItems)
+{
+    EXPECT_EQ(frame_->GetTitle(), "Velmora");
+    EXPECT_EQ(frame_->GetSize(), wxSize(700, 450));
+    wxSizer* vbox = frame_->GetChildren().front()->GetSizer();
+    ASSERT_NE(vbox, nullptr);
+    ASSERT_EQ(vbox->GetItemCount(), 4U);
+
+    struct Item {
+        std::string label;
+        int proportion;
+        int flags;
+    };
+    const Item items[] = {{"輸入或貼上檔案路徑（一行一個）：", 0, wxALL},
+                          {"", 1, wxEXPAND | wxALL},
+                          {kChoose, 0, wxALL},
+                          {kStart, 0, wxALL}};
+    for (std::size_t i = 0; i < 4; ++i) {
+        const wxSizerItem* item = vbox->GetItem(i);
+        ASSERT_TRUE(item->IsWindow());
+        EXPECT_EQ(item->GetWindow()->GetLabel().utf8_string(), items[i].label) << i;
+        EXPECT_EQ(item->GetProportion(), items[i].proportion) << i;
+        EXPECT_EQ(item->GetFlag(), items[i].flags) << i;
+        EXPECT_EQ(item->GetBorder(), 5) << i;
+    }
+    EXPECT_NE(dynamic_cast<wxStaticText*>(vbox->GetItem(std::size_t{0})->GetWindow()), nullptr);
+    EXPECT_EQ(vbox->GetItem(1)->GetWindow(), &list());
+    EXPECT_NE(dynamic_cast<wxButton*>(vbox->GetItem(2)->GetWindow()), nullptr);
+    EXPECT_NE(dynamic_cast<wxButton*>(vbox->GetItem(3)->GetWindow()), nullptr);
+
+    EXPECT_TRUE(list().IsMultiLine());
+    EXPECT_TRUE(list().IsEditable());
+    EXPECT_TRUE(list().IsEmpty());
+    EXPECT_FALSE(list().HasFlag(wxHSCROLL));
+    EXPECT_EQ(list().GetMinSize().y, 200);
+}
+
+TEST_F(MainFrameTest, EmptyListSaysNoInput)
+{
+    list().SetValue(" \n\t\n");
+    wxTEST_DIALOG(click(kStart), ExpectMessage("沒有輸入檔案！", "錯誤", wxICON_ERROR));
+}
+
+TEST_F(MainFrameTest, BatchCleansReportsAndEnds)
+{
+    const fs::path file = dir_ / "書 one.brl";
+    testing::write_bytes(file, "abc  \n\n\np4#1\n");
+    fs::create_directory(dir_ / "folder.brl");
+    const std::string path = file.string();
+    const std::string folder = (dir_ / "folder.brl").string();
+    const std::string gone = (dir_ / "gone.brl").string();
+    setList(dir_.path(), {"  " + path + " ", "", gone, folder, path});
+    const wxString before = list().GetValue();
+
+    wxTEST_DIALOG(click(kStart),
+                  ExpectMessage("已處理完成：\n\n" + path, "完成", wxICON_INFORMATION),
+                  ExpectMessage("檔案不存在：\n" + gone, "錯誤", wxICON_ERROR),
+                  ExpectMessage("檔案不存在：\n" + folder, "錯誤", wxICON_ERROR),
+                  ExpectMessage("已處理完成：\n\n" + path, "完成", wxICON_INFORMATION),
+                  ExpectMessage("全部檔案處理完成！", "完成", wxICON_INFORMATION));
+
+    EXPECT_EQ(testing::read_bytes(file), "abc\r\n" + kSeparator + "1\r\n");
+    EXPECT_EQ(list().GetValue(), before);
+}
+
+// A limit on file size makes the rewrite fail part-way, as a full disk would.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        ignore_file_size_signal();
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        rlimit limited = saved_;
+        limited.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &saved_); }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit saved_{};
+};
+
+TEST_F(MainFrameTest, FailingFileEndsTheBatchWithTheFailureBox)
+{
+    const fs::path first = dir_ / "first.brl";
+    const fs::path failing = dir_ / "grows.brl";
+    const fs::path after = dir_ / "after.brl";
+    std::string pages;
+    for (int page = 0; page < 100; ++page) pages += "p4#" + std::to_string(page) + "\n";
+    testing::write_bytes(first, "a\n");
+    testing::write_bytes(failing, pages);  // about 600 bytes that grow to about 4000
+    testing::write_bytes(after, "a\n");
+    setList(dir_.path(), {first.string(), failing.string(), after.string()});
+
+    std::ostringstream captured;
+    std::streambuf* const cerr = std::cerr.rdbuf(captured.rdbuf());
+    {
+        const FileSizeLimit limit(2048);
+        wxTEST_DIALOG(click(kStart),
+                      ExpectMessage("已處理完成：\n\n" + first.string(), "完成", wxICON_INFORMATION),
+                      ExpectMessage::startingWith("處理失敗：\n\n" + failing.string() + "\n\n", "錯誤", wxICON_ERROR));
+    }
+    std::cerr.rdbuf(cerr);
+
+    EXPECT_NE(captured.str().find(failing.string()), std::string::npos) << captured.str();
+    EXPECT_EQ(testing::read_bytes(first), "a\r\n");
+    EXPECT_EQ(testing::read_bytes(failing), pages);
+    EXPECT_EQ(testing::read_bytes(after), "a\n");
+
+    // The window stays usable: the same list runs again once the limit is gone.
+    wxTEST_DIALOG(click(kStart),
+                  ExpectMessage("已處理完成：\n\n" + first.string(), "完成", wxICON_INFORMATION),
+                  ExpectMessage("已處理完成：\n\n" + failing.string(), "完成", wxICON_INFORMATION),
+                  ExpectMessage("已處理完成：\n\n" + after.string(), "完成", wxICON_INFORMATION),
+                  ExpectMessage("全部檔案處理完成！", "完成", wxICON_INFORMATION));
+}
+
+TEST_F(MainFrameTest, CancelledChoiceLeavesTheListAlone)
+{
+    list().SetValue("b\n\n b \nb");
+    wxTEST_DIALOG(click(kChoose), ExpectBrlFileDialog());
+    EXPECT_EQ(list().GetValue(), "b\n\n b \nb");
+}
+
+TEST_F(MainFrameTest, ChosenFileIsMergedIntoTheList)
+{
+    const fs::path chosen = dir_ / "選 擇.brl";
+    testing::write_bytes(chosen, "a\n");
+    list().SetValue(" typed \n\n typed ");
+    wxTEST_DIALOG(click(kChoose), ExpectBrlFileDialog(wxString::FromUTF8(chosen.string())));
+    EXPECT_EQ(list().GetValue().utf8_string(), " typed \n" + chosen.string());
+}
+
+TEST_F(MainFrameTest, DroppedFilesAreMergedLikeChosenOnes)
+{
+    list().SetValue("/d/a.brl\n\n/d/a.brl");
+    auto* target = dynamic_cast<wxFileDropTarget*>(list().GetDropTarget());
+    ASSERT_NE(target, nullptr);
+    wxArrayString dropped;
+    dropped.push_back("/d/b.brl");
+    dropped.push_back("/d/a.brl");
+    EXPECT_TRUE(target->OnDropFiles(0, 0, dropped));
+    EXPECT_EQ(list().GetValue(), "/d/a.brl\n/d/b.brl");
+}
+
+}  // namespace
+}  // namespace velmora
