@@ -1,13 +1,14 @@
 // The per-file rewrite: bytes in, bytes out, compared exactly.
 #include <gtest/gtest.h>
-#include <iconv.h>
 
+#include "encode_for_test.h"
 #include "temp_dir.h"
 #include "velmora/engine.h"
 
 namespace velmora {
 namespace {
 
+using testing::encode_as;
 using testing::read_bytes;
 using testing::TempDir;
 using testing::write_bytes;
@@ -15,23 +16,6 @@ using namespace std::string_literals;
 
 const std::string kPrefix = " -----------------------------------#";
 const std::string kUtf8Mark = "\xEF\xBB\xBF";
-
-// Converts test text with the system codec, so fixtures stay readable here.
-std::string convert(const std::string& utf8, const char* to)
-{
-    const iconv_t cd = iconv_open(to, "UTF-8");
-    EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1)) << to;
-    std::string out(utf8.size() * 4 + 16, '\0');
-    char* in = const_cast<char*>(utf8.data());
-    std::size_t in_left = utf8.size();
-    char* op = out.data();
-    std::size_t out_left = out.size();
-    EXPECT_NE(iconv(cd, &in, &in_left, &op, &out_left), static_cast<std::size_t>(-1)) << to;
-    iconv(cd, nullptr, nullptr, &op, &out_left);
-    iconv_close(cd);
-    out.resize(out.size() - out_left);
-    return out;
-}
 
 // Enough ordinary Chinese prose for the detector to be sure of the encoding.
 const std::string kChinese =
@@ -73,17 +57,17 @@ INSTANTIATE_TEST_SUITE_P(
                     kUtf8Mark + kPrefix + "1\r\n" + kChinese + "\r\n"},
         RewriteCase{"Utf8WithoutMarkGainsNone", kChinese + " \n\n\n" + kChinese, kChinese + "\r\n\r\n" + kChinese + "\r\n"},
         RewriteCase{"Utf16BigEndianComesBackLittleEndian",
-                    "\xFE\xFF"s + convert(kChinese + " \np4#1\n", "UTF-16BE"),
-                    "\xFF\xFE"s + convert(kChinese + "\r\n" + kPrefix + "1\r\n", "UTF-16LE")},
-        RewriteCase{"Utf16LittleEndianStays", "\xFF\xFE"s + convert("p4#1\r\n\r\n" + kChinese, "UTF-16LE"),
-                    "\xFF\xFE"s + convert(kPrefix + "1\r\n" + kChinese + "\r\n", "UTF-16LE")},
-        RewriteCase{"Utf32KeepsItsMark", "\xFF\xFE\0\0"s + convert(kChinese + "\t\n", "UTF-32LE"),
-                    "\xFF\xFE\0\0"s + convert(kChinese + "\r\n", "UTF-32LE")},
-        RewriteCase{"Big5RoundTrip", convert(kChinese + "  \n\n\n,p4#3\n\n" + kChinese, "BIG5"),
-                    convert(kChinese + "\r\n" + kPrefix + "3\r\n" + kChinese + "\r\n", "BIG5")},
+                    "\xFE\xFF"s + encode_as(kChinese + " \np4#1\n", "UTF-16BE"),
+                    "\xFF\xFE"s + encode_as(kChinese + "\r\n" + kPrefix + "1\r\n", "UTF-16LE")},
+        RewriteCase{"Utf16LittleEndianStays", "\xFF\xFE"s + encode_as("p4#1\r\n\r\n" + kChinese, "UTF-16LE"),
+                    "\xFF\xFE"s + encode_as(kPrefix + "1\r\n" + kChinese + "\r\n", "UTF-16LE")},
+        RewriteCase{"Utf32KeepsItsMark", "\xFF\xFE\0\0"s + encode_as(kChinese + "\t\n", "UTF-32LE"),
+                    "\xFF\xFE\0\0"s + encode_as(kChinese + "\r\n", "UTF-32LE")},
+        RewriteCase{"Big5RoundTrip", encode_as(kChinese + "  \n\n\n,p4#3\n\n" + kChinese, "BIG5"),
+                    encode_as(kChinese + "\r\n" + kPrefix + "3\r\n" + kChinese + "\r\n", "BIG5")},
         RewriteCase{"Iso2022JpShiftStateEndsEachLine",
-                    convert("これは点字の本です。 \np4#1\n日本語の文章です。", "ISO-2022-JP"),
-                    convert("これは点字の本です。\r\n" + kPrefix + "1\r\n日本語の文章です。\r\n", "ISO-2022-JP")}),
+                    encode_as("これは点字の本です。 \np4#1\n日本語の文章です。", "ISO-2022-JP"),
+                    encode_as("これは点字の本です。\r\n" + kPrefix + "1\r\n日本語の文章です。\r\n", "ISO-2022-JP")}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MyFileCode, NamesWhatTheDetectorSays)
@@ -98,7 +82,7 @@ TEST(MyFileCode, NamesWhatTheDetectorSays)
     EXPECT_EQ(myFileCode(file), "UTF-8");
     write_bytes(file, kUtf8Mark + kChinese);
     EXPECT_EQ(myFileCode(file), "UTF-8-SIG");
-    write_bytes(file, convert(kChinese, "BIG5"));
+    write_bytes(file, encode_as(kChinese, "BIG5"));
     EXPECT_EQ(myFileCode(file), "BIG5");
 }
 

@@ -3,7 +3,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <grp.h>
-#include <iconv.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -12,6 +11,7 @@
 
 #include <functional>
 
+#include "encode_for_test.h"
 #include "temp_dir.h"
 #include "velmora/engine.h"
 
@@ -80,16 +80,7 @@ TEST(RewriteFailure, EncodingWithoutCodecLeavesTheFileAlone)
     // HZ: GB2312 with the high bits cleared between ~{ and ~}; detected, but
     // the C library has no codec for it.
     const std::string simplified = "这份文件是一本书的点字版本，转译员把每一页整理好之后，才交给读者使用。";
-    const iconv_t cd = iconv_open("GB2312", "UTF-8");
-    ASSERT_NE(cd, reinterpret_cast<iconv_t>(-1));
-    std::string gb(simplified.size() * 2, '\0');
-    char* in = const_cast<char*>(simplified.data());
-    std::size_t in_left = simplified.size();
-    char* out = gb.data();
-    std::size_t out_left = gb.size();
-    ASSERT_NE(iconv(cd, &in, &in_left, &out, &out_left), static_cast<std::size_t>(-1));
-    iconv_close(cd);
-    gb.resize(gb.size() - out_left);
+    const std::string gb = testing::encode_as(simplified, "GB2312");
     std::string hz;
     for (int line = 0; line < 3; ++line) {
         hz += "~{";
