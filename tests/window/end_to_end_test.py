@@ -1,0 +1,122 @@
+"""velmora-a started for real under a display and driven from outside: a file
+list typed in, the start button pressed, every message box read and answered,
+and the files on disk checked afterwards."""
+
+import os
+import resource
+import shutil
+import sys
+import tempfile
+import unittest
+import warnings
+
+import pyatspi
+
+from window_driver import RunningProgram
+
+PROGRAM = sys.argv.pop(1)
+LABEL = "輸入或貼上檔案路徑（一行一個）："
+START = "送出開始處理"
+SEPARATOR = b" -----------------------------------#"
+# Caption, text and kind (which sets the icon) of each box, in order.
+BATCH_MESSAGES = [
+    ("完成", "已處理完成：\n\na.brl", "Information"),
+    ("完成", "已處理完成：\n\n-資 料/第 一.brl", "Information"),
+    ("錯誤", "檔案不存在：\nnope.brl", "Error"),
+    ("錯誤", "檔案不存在：\nfolder.brl", "Error"),
+    ("完成", "全部檔案處理完成！", "Information"),
+]
+
+
+class EndToEnd(unittest.TestCase):
+    def setUp(self):
+        self.dir = tempfile.mkdtemp(prefix="velmora-e2e-")
+        self.addCleanup(shutil.rmtree, self.dir)
+
+    def write(self, name, data):
+        path = os.path.join(self.dir, name)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "wb") as out:
+            out.write(data)
+
+    def read(self, name):
+        with open(os.path.join(self.dir, name), "rb") as data:
+            return data.read()
+
+    def start(self, **options):
+        program = RunningProgram(PROGRAM, self.dir, **options)
+        self.addCleanup(program.close)
+        return program
+
+    def expect_message(self, program, caption, text, kind):
+        shown = program.message_box()
+        self.assertEqual((shown.caption, shown.text, shown.kind), (caption, text, kind))
+        program.dismiss(shown.node)
+
+    def test_text_box_is_named_after_its_label(self):
+        program = self.start()
+        box = program.text_box()
+        self.assertEqual(box.name, LABEL)
+        labelled_by = [relation.getTarget(0).name for relation in box.getRelationSet()
+                       if relation.getRelationType() == pyatspi.RELATION_LABELLED_BY]
+        self.assertEqual(labelled_by, [LABEL])
+
+    def test_batch_cleans_listed_files_and_reports_each(self):
+        self.write("a.brl", b"abc  \n\n\np#.1\n")
+        self.write("-資 料/第 一.brl", b"{,' x\n")
+        os.mkdir(os.path.join(self.dir, "folder.brl"))
+        program = self.start()
+        typed = "a.brl\n  -資 料/第 一.brl \u3000\n\nnope.brl\r\nfolder.brl\n"
+        program.type_file_list(typed)
+        program.press(START)
+
+        for message in BATCH_MESSAGES:
+            self.expect_message(program, *message)
+        program.no_message_box(1)
+
+        self.assertEqual(self.read("a.brl"), b"abc\r\n" + SEPARATOR + b"1\r\n")
+        self.assertEqual(self.read("-資 料/第 一.brl"), b"{,'x\r\n")
+        self.assertEqual(program.file_list(), typed)
+
+        # Pressing again runs the same list again; the files are clean already.
+        program.press(START)
+        for message in BATCH_MESSAGES:
+            self.expect_message(program, *message)
+        self.assertEqual(self.read("a.brl"), b"abc\r\n" + SEPARATOR + b"1\r\n")
+
+    def test_failed_write_ends_the_batch_and_keeps_the_file(self):
+        # Past a file-size limit the rewrite fails part-way; the program must
+        # survive it, say so, and leave the original bytes.
+        pages = b"".join(b"p4#%d\n" % page for page in range(200))
+        self.write("first.brl", b"a\n")
+        self.write("grows.brl", pages)
+        self.write("after.brl", b"a\n")
+
+        def limit_file_size():
+            hard = resource.getrlimit(resource.RLIMIT_FSIZE)[1]
+            resource.setrlimit(resource.RLIMIT_FSIZE, (4096, hard))
+
+        program = self.start(preexec_fn=limit_file_size)
+        program.type_file_list("first.brl\ngrows.brl\nafter.brl")
+        program.press(START)
+
+        self.expect_message(program, "完成", "已處理完成：\n\nfirst.brl", "Information")
+        failure = program.message_box()
+        self.assertEqual((failure.caption, failure.kind), ("錯誤", "Error"))
+        self.assertTrue(failure.text.startswith("處理失敗：\n\ngrows.brl\n\n"), failure.text)
+        self.assertGreater(len(failure.text), len("處理失敗：\n\ngrows.brl\n\n"))
+        program.dismiss(failure.node)
+        program.no_message_box(1.5)
+
+        self.assertIsNone(program.process.poll(), "the program ended")
+        self.assertIn("grows.brl", program.stderr())
+        self.assertEqual(self.read("grows.brl"), pages)
+        self.assertEqual(self.read("after.brl"), b"a\n")
+        self.assertEqual(self.read("first.brl"), b"a\r\n")
+        program.text_box()  # the window still answers
+
+
+if __name__ == "__main__":
+    # pyatspi calls GObject methods that announce their own deprecation.
+    warnings.simplefilter("ignore", DeprecationWarning)
+    unittest.main(verbosity=2)

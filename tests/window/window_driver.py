@@ -1,0 +1,144 @@
+"""Drives a running velmora program from outside, as a user would: reads its
+window through AT-SPI and clicks with xdotool. Every wait is bounded."""
+
+import os
+import subprocess
+import time
+from collections import namedtuple
+
+import warnings
+
+with warnings.catch_warnings():
+    warnings.simplefilter("ignore", DeprecationWarning)
+    import pyatspi
+
+WAIT_SECONDS = 20
+
+MessageBox = namedtuple("MessageBox", "caption text kind node")
+
+
+def wait_for(what, probe, seconds=WAIT_SECONDS):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        found = probe()
+        if found:
+            return found
+        time.sleep(0.1)
+    raise AssertionError(f"gave up waiting for {what} after {seconds} s")
+
+
+def descendants(node):
+    for child in node:
+        if child is None:
+            continue
+        yield child
+        yield from descendants(child)
+
+
+def is_showing(node):
+    return node.getState().contains(pyatspi.STATE_SHOWING)
+
+
+class RunningProgram:
+    """One program started in a working directory, with its standard error kept."""
+
+    def __init__(self, program, cwd, preexec_fn=None):
+        self.name = os.path.basename(program)
+        self.stderr_path = os.path.join(cwd, ".stderr")
+        with open(self.stderr_path, "wb") as stderr:
+            self.process = subprocess.Popen([program], cwd=cwd, stdin=subprocess.DEVNULL,
+                                            stderr=stderr, preexec_fn=preexec_fn)
+        self.app = wait_for(f"{self.name} on the accessibility bus", self._find_app)
+        self.frame = wait_for("the main window", lambda: self._child(self.app, pyatspi.ROLE_FRAME))
+
+    def _find_app(self):
+        if self.process.poll() is not None:
+            raise AssertionError(f"{self.name} ended early with {self.process.returncode}: {self.stderr()}")
+        for app in pyatspi.Registry.getDesktop(0):
+            if app is not None and app.name == self.name and app.childCount > 0:
+                return app
+        return None
+
+    @staticmethod
+    def _child(node, role, name=None):
+        for child in descendants(node):
+            if child.getRole() == role and (name is None or child.name == name):
+                return child
+        return None
+
+    def find(self, role, name=None):
+        found = self._child(self.frame, role, name)
+        assert found is not None, f"no {role} named {name!r} in the window"
+        return found
+
+    def text_box(self):
+        return self.find(pyatspi.ROLE_TEXT)
+
+    def type_file_list(self, text):
+        self.text_box().queryEditableText().setTextContents(text)
+
+    def file_list(self):
+        box = self.text_box().queryText()
+        return box.getText(0, box.characterCount)
+
+    def click(self, node):
+        """Clicks in the middle of a control with the pointer."""
+        box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        subprocess.run(["xdotool", "mousemove", str(box.x + box.width // 2),
+                        str(box.y + box.height // 2), "click", "1"], check=True, timeout=WAIT_SECONDS)
+
+    def press(self, label):
+        self.click(self.find(pyatspi.ROLE_PUSH_BUTTON, label))
+
+    def message_box(self, seconds=WAIT_SECONDS):
+        """The message box now shown, with its caption, text and kind."""
+        def shown():
+            for child in self.app:
+                if child is not None and child.getRole() == pyatspi.ROLE_ALERT and is_showing(child):
+                    return child
+            return None
+        box = wait_for("a message box", shown, seconds)
+        texts = [node.name for node in descendants(box)
+                 if node.getRole() == pyatspi.ROLE_LABEL and node.name and is_showing(node)]
+        # GTK names the alert after its kind, which also picks its icon
+        # ("Error", "Information"); the caption is only the window's title.
+        return MessageBox(self._dialog_title(), "\n".join(texts), box.name, box)
+
+    def _dialog_title(self):
+        def titles():
+            found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(self.process.pid),
+                                    "--name", ""], capture_output=True, text=True, timeout=WAIT_SECONDS)
+            names = set()
+            for window in found.stdout.split():
+                name = subprocess.run(["xdotool", "getwindowname", window], capture_output=True, text=True,
+                                      timeout=WAIT_SECONDS).stdout.strip()
+                if name and name != "Velmora":
+                    names.add(name)
+            return names if len(names) == 1 else None
+        return wait_for("one dialog window with a title", titles).pop()
+
+    def no_message_box(self, seconds):
+        try:
+            shown = self.message_box(seconds)
+        except AssertionError:
+            return
+        raise AssertionError(f"unexpected message box {shown.caption!r}: {shown.text!r}")
+
+    def dismiss(self, box):
+        buttons = [node for node in descendants(box) if node.getRole() == pyatspi.ROLE_PUSH_BUTTON]
+        assert len(buttons) == 1, f"expected one button, found {[b.name for b in buttons]}"
+        buttons[0].queryAction().doAction(0)
+        wait_for("the message box to close", lambda: not is_showing(box) or self.process.poll() is not None)
+
+    def stderr(self):
+        with open(self.stderr_path, encoding="utf-8", errors="replace") as stderr:
+            return stderr.read()
+
+    def close(self):
+        if self.process.poll() is None:
+            self.process.terminate()
+            try:
+                self.process.wait(timeout=WAIT_SECONDS)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
