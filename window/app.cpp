@@ -4,19 +4,19 @@
 
 #include <wx/app.h>
 
-namespace {
+namespace velmora {
 
 class VelmoraApp : public wxApp {
 public:
     bool OnInit() override
     {
-        velmora::ignore_file_size_signal();
-        auto* frame = new velmora::MainFrame();
+        ignore_file_size_signal();
+        auto* frame = new MainFrame();
         frame->Show();
         return true;
     }
 };
 
-}  // namespace
+}  // namespace velmora
 
-wxIMPLEMENT_APP(VelmoraApp);
+wxIMPLEMENT_APP(velmora::VelmoraApp);

@@ -36,6 +36,7 @@ void name_after_label(wxTextCtrl& box, wxStaticText& label)
 #ifdef __WXGTK__
     // The label's relation and the box's name are what screen readers read.
     GtkWidget* text_view = box.GetConnectWidget();
+    if (!GTK_IS_LABEL(label.GetHandle()) || !GTK_IS_TEXT_VIEW(text_view)) return;
     gtk_label_set_mnemonic_widget(GTK_LABEL(label.GetHandle()), text_view);
     atk_object_set_name(gtk_widget_get_accessible(text_view), label.GetLabel().utf8_str());
 #else
