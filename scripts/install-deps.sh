@@ -12,6 +12,8 @@ packages=(
     googletest libgtest-dev libgmock-dev libclang-rt-14-dev
     # headless window tests
     xvfb xauth dbus-daemon at-spi2-core python3-pyatspi xdotool
+    # Linux packaging checks
+    dpkg-dev desktop-file-utils appstream
 )
 
 missing=()

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test in both presets:
-# the release build and the address+undefined sanitizer build (with the fuzzer).
+# the release build and the address+undefined sanitizer build (with the fuzzer),
+# then checks the Linux package built from the release build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -13,3 +14,6 @@ for preset in default asan; do
     # Window tests need a display; xvfb-run gives each run its own.
     xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" ctest --preset "$preset"
 done
+
+echo "=== Linux package"
+bash scripts/test-package.sh
