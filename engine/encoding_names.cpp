@@ -23,17 +23,9 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 1> kCodecAli
     {"ISO-8859-8-I", "ISO-8859-8"},
 }};
 
-std::string upper(std::string_view name)
-{
-    std::string result(name);
-    std::transform(result.begin(), result.end(), result.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return result;
-}
-
 std::string codec_name(const std::string& encoding)
 {
-    const std::string key = upper(encoding);
+    const std::string key = upper_case(encoding);
     for (const auto& [detected, codec] : kCodecAliases) {
         if (key == detected) return std::string(codec);
     }
@@ -42,9 +34,17 @@ std::string codec_name(const std::string& encoding)
 
 }  // namespace
 
+std::string upper_case(std::string_view name)
+{
+    std::string result(name);
+    std::transform(result.begin(), result.end(), result.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return result;
+}
+
 EncodingForm reading_form(const std::string& encoding, std::string_view bytes)
 {
-    const std::string key = upper(encoding);
+    const std::string key = upper_case(encoding);
     if (key == kUtf8WithSignature) {
         return {"UTF-8", bytes.starts_with(kUtf8Mark) ? kUtf8Mark : ""sv};
     }
@@ -64,7 +64,7 @@ EncodingForm reading_form(const std::string& encoding, std::string_view bytes)
 
 EncodingForm writing_form(const std::string& encoding)
 {
-    const std::string key = upper(encoding);
+    const std::string key = upper_case(encoding);
     if (key == kUtf8WithSignature) return {"UTF-8", kUtf8Mark};
     if (key == "UTF-32") return {"UTF-32LE", kUtf32LeMark};
     if (key == "UTF-16") return {"UTF-16LE", kUtf16LeMark};

@@ -15,6 +15,9 @@ struct EncodingForm {
     std::string_view mark;   // byte-order mark written first; empty for none
 };
 
+/// Encoding names compare without regard to case.
+[[nodiscard]] std::string upper_case(std::string_view name);
+
 /// The form to read bytes in; for UTF-16 and UTF-32 the bytes' own mark picks the order.
 [[nodiscard]] EncodingForm reading_form(const std::string& encoding, std::string_view bytes);
 

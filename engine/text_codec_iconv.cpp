@@ -3,7 +3,6 @@
 // manages some tens of megabytes a second, a plain validation gigabytes.
 #include <iconv.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -24,9 +23,7 @@ enum class DirectForm { none, utf8, ascii };
 
 DirectForm direct_form(const std::string& codec_name)
 {
-    std::string key(codec_name);
-    std::transform(key.begin(), key.end(), key.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    const std::string key = upper_case(codec_name);
     if (key == "UTF-8" || key == "UTF8") return DirectForm::utf8;
     if (key == "ASCII" || key == "US-ASCII" || key == "ANSI_X3.4-1968") return DirectForm::ascii;
     return DirectForm::none;
@@ -51,10 +48,8 @@ std::size_t first_non_ascii(std::string_view bytes)
 std::size_t first_invalid_utf8(std::string_view bytes)
 {
     const std::size_t ascii = first_non_ascii(bytes);
-    if (ascii == bytes.size()) return ascii;
-    return ascii + static_cast<std::size_t>(utf8::find_invalid(bytes.begin() + static_cast<std::ptrdiff_t>(ascii),
-                                                               bytes.end()) -
-                                            (bytes.begin() + static_cast<std::ptrdiff_t>(ascii)));
+    const std::string_view rest = bytes.substr(ascii);
+    return ascii + static_cast<std::size_t>(utf8::find_invalid(rest.begin(), rest.end()) - rest.begin());
 }
 
 // glibc declares iconv's input as char**, some libiconv builds as const char**.
