@@ -15,7 +15,11 @@
 #define wxTEST_DIALOG_HOOK_CLASS GTestModalHook
 #include <wx/testing.h>
 
+
+#if __has_include(<sys/resource.h>)
 #include <sys/resource.h>
+#define HAS_FILE_SIZE_LIMIT 1
+#endif
 
 #include <functional>
 #include <iostream>
@@ -222,6 +226,7 @@ TEST_F(MainFrameTest, BatchCleansReportsAndEnds)
     EXPECT_EQ(list().GetValue(), before);
 }
 
+#ifdef HAS_FILE_SIZE_LIMIT
 // A limit on file size makes the rewrite fail part-way, as a full disk would.
 class FileSizeLimit {
 public:
@@ -275,6 +280,7 @@ TEST_F(MainFrameTest, FailingFileEndsTheBatchWithTheFailureBox)
                   ExpectMessage("已處理完成：\n\n" + after.string(), "完成", wxICON_INFORMATION),
                   ExpectMessage("全部檔案處理完成！", "完成", wxICON_INFORMATION));
 }
+#endif  // POSIX file-size limit
 
 TEST_F(MainFrameTest, CancelledChoiceLeavesTheListAlone)
 {
