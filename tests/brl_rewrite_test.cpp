@@ -27,12 +27,16 @@ struct RewriteCase {
     const char* name;
     std::string input;
     std::string expected;
+    const char* legacy_encoding = nullptr;  // one the system might not convert (wine lacks some)
 };
 
 class RewriteCases : public ::testing::TestWithParam<RewriteCase> {};
 
 TEST_P(RewriteCases, WritesExpectedBytes)
 {
+    if (const char* encoding = GetParam().legacy_encoding; encoding && !testing::has_codec(encoding)) {
+        GTEST_SKIP() << "this system has no converter for " << encoding << " (wine 8 lacks its code page)";
+    }
     const TempDir dir;
     const auto file = dir / "book.brl";
     write_bytes(file, GetParam().input);
@@ -64,10 +68,11 @@ INSTANTIATE_TEST_SUITE_P(
         RewriteCase{"Utf32KeepsItsMark", "\xFF\xFE\0\0"s + encode_as(kChinese + "\t\n", "UTF-32LE"),
                     "\xFF\xFE\0\0"s + encode_as(kChinese + "\r\n", "UTF-32LE")},
         RewriteCase{"Big5RoundTrip", encode_as(kChinese + "  \n\n\n,p4#3\n\n" + kChinese, "BIG5"),
-                    encode_as(kChinese + "\r\n" + kPrefix + "3\r\n" + kChinese + "\r\n", "BIG5")},
+                    encode_as(kChinese + "\r\n" + kPrefix + "3\r\n" + kChinese + "\r\n", "BIG5"), "BIG5"},
         RewriteCase{"Iso2022JpShiftStateEndsEachLine",
                     encode_as("これは点字の本です。 \np4#1\n日本語の文章です。", "ISO-2022-JP"),
-                    encode_as("これは点字の本です。\r\n" + kPrefix + "1\r\n日本語の文章です。\r\n", "ISO-2022-JP")}),
+                    encode_as("これは点字の本です。\r\n" + kPrefix + "1\r\n日本語の文章です。\r\n", "ISO-2022-JP"),
+                    "ISO-2022-JP"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MyFileCode, NamesWhatTheDetectorSays)

@@ -2,12 +2,23 @@
 // that says what and why, and the file keeps every byte it had.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+#else
 #include <grp.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <functional>
 
@@ -38,6 +49,7 @@ std::string failure_of(const std::filesystem::path& file)
     return "";
 }
 
+#ifndef _WIN32
 // Runs `body` in a child process, for faults that change the process itself;
 // returns the child's exit status.
 int in_child_process(const std::function<int()>& body)
@@ -48,6 +60,7 @@ int in_child_process(const std::function<int()>& body)
     waitpid(child, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
+#endif
 
 TEST(RewriteFailure, UndecodableBytesLeaveTheFileAlone)
 {
@@ -77,23 +90,31 @@ TEST(RewriteFailure, TruncatedSequenceAtTheEndIsUndecodable)
 
 TEST(RewriteFailure, EncodingWithoutCodecLeavesTheFileAlone)
 {
+#ifdef _WIN32
+    // Vietnamese in VISCII: detected, but Windows has no code page for it.
+    const std::string encoding = "VISCII";
+    const std::string bytes = "Vi\xAEt Nam l\xE0 m\xB5t qu\xAF" "c gia n\xA2m \xB7 c\xF1" "c \xD0\xF4ng c\xFC"
+                              "a b\xE1n \xF0\xE4o \xD0\xF4ng D\xDF\xBDng.  \r\n";
+#else
     // HZ: GB2312 with the high bits cleared between ~{ and ~}; detected, but
     // the C library has no codec for it.
+    const std::string encoding = "HZ-GB-2312";
     const std::string simplified = "这份文件是一本书的点字版本，转译员把每一页整理好之后，才交给读者使用。";
     const std::string gb = testing::encode_as(simplified, "GB2312");
-    std::string hz;
+    std::string bytes;
     for (int line = 0; line < 3; ++line) {
-        hz += "~{";
-        for (char c : gb) hz += static_cast<char>(c & 0x7F);
-        hz += "~}  \r\n";
+        bytes += "~{";
+        for (char c : gb) bytes += static_cast<char>(c & 0x7F);
+        bytes += "~}  \r\n";
     }
+#endif
 
     const TempDir dir;
-    const auto file = dir / "hz.brl";
-    write_bytes(file, hz);
-    ASSERT_EQ(myFileCode(file), "HZ-GB-2312");
-    EXPECT_THAT(failure_of(file), HasSubstr("HZ-GB-2312"));
-    EXPECT_EQ(read_bytes(file), hz);
+    const auto file = dir / "no-codec.brl";
+    write_bytes(file, bytes);
+    ASSERT_EQ(myFileCode(file), encoding);
+    EXPECT_THAT(failure_of(file), HasSubstr(encoding));
+    EXPECT_EQ(read_bytes(file), bytes);
 }
 
 TEST(RewriteFailure, MissingFileIsReportedAndNotCreated)
@@ -103,6 +124,69 @@ TEST(RewriteFailure, MissingFileIsReportedAndNotCreated)
     EXPECT_THAT(failure_of(file), HasSubstr("gone.brl"));
     EXPECT_FALSE(std::filesystem::exists(file));
 }
+
+#ifdef _WIN32
+
+TEST(RewriteFailure, FileThatCannotBeOpenedForWritingIsUnchanged)
+{
+    const TempDir dir;
+    const auto file = dir / "read-only.brl";
+    const std::string bytes = "a  \nb\n";
+    write_bytes(file, bytes);
+    ASSERT_TRUE(SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_READONLY));
+    EXPECT_THAT(failure_of(file), HasSubstr("來寫入"));
+    EXPECT_EQ(read_bytes(file), bytes);
+    SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);  // so that the directory can go
+}
+
+// Another program holding the file: with no sharing at all, while writing it,
+// or with a lock on part of it. Each fails before a byte is written.
+struct HeldFileCase {
+    friend void PrintTo(const HeldFileCase& c, std::ostream* out) { *out << c.name; }
+    const char* name;
+    DWORD access;
+    DWORD share;
+    bool lock_range;
+    const char* failure;  // what the message says could not be done
+};
+
+class HeldFileCases : public ::testing::TestWithParam<HeldFileCase> {};
+
+TEST_P(HeldFileCases, FailBeforeWriting)
+{
+    const TempDir dir;
+    const auto file = dir / "held.brl";
+    const std::string bytes = "a  \nb\n";
+    write_bytes(file, bytes);
+    const HeldFileCase& held = GetParam();
+    const HANDLE other = CreateFileW(file.c_str(), held.access, held.share, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(other, INVALID_HANDLE_VALUE);
+    OVERLAPPED range{};
+    if (held.lock_range) ASSERT_TRUE(LockFileEx(other, 0, 0, 4, 0, &range));
+
+    const std::string message = failure_of(file);
+
+    if (held.lock_range) UnlockFileEx(other, 0, 4, 0, &range);
+    CloseHandle(other);
+    EXPECT_THAT(message, HasSubstr(held.failure));
+    EXPECT_THAT(message, HasSubstr("held.brl"));
+    EXPECT_EQ(read_bytes(file), bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, HeldFileCases,
+    ::testing::Values(HeldFileCase{"NoSharing", GENERIC_READ, 0, false, "來讀取"},
+                      HeldFileCase{"BeingWritten", GENERIC_WRITE, FILE_SHARE_READ, false, "來寫入"},
+                      HeldFileCase{"PartLocked", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, true, "鎖定"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RewriteFailure, FailedWriteRestoresTheOriginalBytes)
+{
+    GTEST_SKIP() << "Windows has no per-process file-size limit to make a write fail part way; "
+                    "the restore path is exercised by the Linux build";
+}
+
+#else
 
 TEST(RewriteFailure, FileThatCannotBeOpenedForWritingIsUnchanged)
 {
@@ -147,6 +231,8 @@ TEST(RewriteFailure, FailedWriteRestoresTheOriginalBytes)
                                 << bytes.size();
 }
 
+#endif
+
 TEST(Rewrite, CleanFileIsNotWrittenAtAll)
 {
     const TempDir dir;
@@ -157,6 +243,58 @@ TEST(Rewrite, CleanFileIsNotWrittenAtAll)
     myDelBrlPgsl(file);
     EXPECT_EQ(std::filesystem::last_write_time(file), old_time);
 }
+
+#ifdef _WIN32
+
+BY_HANDLE_FILE_INFORMATION file_information(const std::filesystem::path& file)
+{
+    BY_HANDLE_FILE_INFORMATION information{};
+    const HANDLE handle = CreateFileW(file.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, 0, nullptr);
+    EXPECT_NE(handle, INVALID_HANDLE_VALUE) << file;
+    EXPECT_TRUE(GetFileInformationByHandle(handle, &information));
+    CloseHandle(handle);
+    return information;
+}
+
+TEST(Rewrite, SameFileKeepsAttributesAndHardLinks)
+{
+    const TempDir dir;
+    const auto file = dir / "book.brl";
+    const auto hard_link = dir / "hard.brl";
+    write_bytes(file, "a \n");
+    ASSERT_TRUE(SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_HIDDEN));
+    std::filesystem::create_hard_link(file, hard_link);
+    const BY_HANDLE_FILE_INFORMATION before = file_information(file);
+
+    myDelBrlPgsl(hard_link);
+
+    const BY_HANDLE_FILE_INFORMATION after = file_information(file);
+    EXPECT_EQ(read_bytes(file), "a\r\n");
+    EXPECT_EQ(read_bytes(hard_link), "a\r\n");
+    EXPECT_EQ(after.nFileIndexHigh, before.nFileIndexHigh);
+    EXPECT_EQ(after.nFileIndexLow, before.nFileIndexLow);
+    EXPECT_EQ(after.nNumberOfLinks, 2U);
+    EXPECT_TRUE(after.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN);
+}
+
+TEST(Rewrite, SymbolicLinkStaysALink)
+{
+    const TempDir dir;
+    const auto file = dir / "book.brl";
+    const auto symbolic_link = dir / "link.brl";
+    write_bytes(file, "a \n");
+    std::error_code error;
+    std::filesystem::create_symlink(file.filename(), symbolic_link, error);
+    if (error) GTEST_SKIP() << "this system cannot create symbolic links (" << error.message() << ")";
+
+    myDelBrlPgsl(symbolic_link);
+
+    EXPECT_EQ(read_bytes(file), "a\r\n");
+    EXPECT_TRUE(std::filesystem::is_symlink(symbolic_link));
+}
+
+#else
 
 TEST(Rewrite, SameFileKeepsPermissionsLinksAndLinkTargets)
 {
@@ -183,6 +321,8 @@ TEST(Rewrite, SameFileKeepsPermissionsLinksAndLinkTargets)
     EXPECT_EQ(after.st_mode, before.st_mode);
     EXPECT_EQ(after.st_uid, before.st_uid);
 }
+
+#endif
 
 }  // namespace
 }  // namespace velmora

@@ -1,0 +1,496 @@
+// The text codec on Windows' code-page functions. UTF-8, ASCII, UTF-16 and
+// UTF-32 take direct paths: Windows has no code-page functions for UTF-16 and
+// UTF-32, and the direct paths check UTF-8 and ASCII exactly as on Linux.
+//
+// Strictness: decoding asks for MB_ERR_INVALID_CHARS, encoding for
+// WC_NO_BEST_FIT_CHARS and checks the used-default flag. Some code pages
+// (GB18030, HZ, the ISO-2022 family) refuse those flags; there every
+// conversion is converted back and compared instead.
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <charconv>
+#include <climits>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <iterator>
+#include <optional>
+#include <utf8/core.h>
+#include <utf8/unchecked.h>
+
+#include "encoding_names.h"
+#include "file_names.h"
+#include "text_codec.h"
+#include "velmora/engine.h"
+
+namespace velmora {
+
+namespace {
+
+std::string upper(std::string_view name)
+{
+    std::string result(name);
+    std::transform(result.begin(), result.end(), result.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return result;
+}
+
+// Every name the detector reports that Windows has a code page for. EUC-TW,
+// ISO-2022-CN, ISO-8859-10, ISO-8859-16 and VISCII have none. GB2312 text is
+// read as GBK (936), its superset, because the detector names GBK text GB2312;
+// ISO-8859-11 and TIS-620 likewise as Windows' Thai (874).
+constexpr std::array<std::pair<std::string_view, UINT>, 43> kCodePages{{
+    {"BIG5", 950},
+    {"CP949", 949},
+    {"EUC-JP", 20932},
+    {"EUC-KR", 51949},
+    {"GB18030", 54936},
+    {"GB2312", 936},
+    {"HZ-GB-2312", 52936},
+    {"IBM852", 852},
+    {"IBM855", 855},
+    {"IBM866", 866},
+    {"ISO-2022-JP", 50220},
+    {"ISO-2022-KR", 50225},
+    {"ISO-8859-1", 28591},
+    {"ISO-8859-2", 28592},
+    {"ISO-8859-3", 28593},
+    {"ISO-8859-4", 28594},
+    {"ISO-8859-5", 28595},
+    {"ISO-8859-6", 28596},
+    {"ISO-8859-7", 28597},
+    {"ISO-8859-8", 28598},
+    {"ISO-8859-9", 28599},
+    {"ISO-8859-11", 874},
+    {"ISO-8859-13", 28603},
+    {"ISO-8859-15", 28605},
+    {"KOI8-R", 20866},
+    {"MAC-CENTRALEUROPE", 10029},
+    {"MAC-CYRILLIC", 10007},
+    {"SHIFT_JIS", 932},
+    {"SJIS", 932},
+    {"TIS-620", 874},
+    {"UHC", 949},
+    {"WINDOWS-874", 874},
+    {"WINDOWS-1250", 1250},
+    {"WINDOWS-1251", 1251},
+    {"WINDOWS-1252", 1252},
+    {"WINDOWS-1253", 1253},
+    {"WINDOWS-1254", 1254},
+    {"WINDOWS-1255", 1255},
+    {"WINDOWS-1256", 1256},
+    {"WINDOWS-1257", 1257},
+    {"WINDOWS-1258", 1258},
+    {"US-ASCII", 20127},
+    {"CP936", 936},
+}};
+
+// Code pages whose conversions take no flags at all.
+bool takes_no_flags(UINT code_page)
+{
+    return code_page == 42 || (code_page >= 50220 && code_page <= 50229) || code_page == 52936 ||
+           code_page == 54936 || (code_page >= 57002 && code_page <= 57011) || code_page == 65000;
+}
+
+// The code page for a codec name; "CP" and a number, as the platform default
+// is named, stands for that code page.
+std::optional<UINT> code_page_for(const std::string& codec_name)
+{
+    const std::string key = upper(codec_name);
+    for (const auto& [name, code_page] : kCodePages) {
+        if (key == name) return code_page;
+    }
+    if (key.size() > 2 && key.starts_with("CP")) {
+        UINT number = 0;
+        const auto [end, error] = std::from_chars(key.data() + 2, key.data() + key.size(), number);
+        if (error == std::errc() && end == key.data() + key.size()) return number;
+    }
+    return std::nullopt;
+}
+
+enum class DirectForm { none, utf8, ascii, utf16le, utf16be, utf32le, utf32be };
+
+DirectForm direct_form(const std::string& codec_name)
+{
+    const std::string key = upper(codec_name);
+    if (key == "UTF-8" || key == "UTF8" || key == "CP65001") return DirectForm::utf8;
+    if (key == "ASCII" || key == "US-ASCII" || key == "ANSI_X3.4-1968" || key == "CP20127") return DirectForm::ascii;
+    if (key == "UTF-16LE") return DirectForm::utf16le;
+    if (key == "UTF-16BE") return DirectForm::utf16be;
+    if (key == "UTF-32LE") return DirectForm::utf32le;
+    if (key == "UTF-32BE") return DirectForm::utf32be;
+    return DirectForm::none;
+}
+
+[[noreturn]] void throw_no_codec(const std::filesystem::path& file, const std::string& encoding)
+{
+    throw CleanupError("檔案「" + display_name(file) + "」的編碼是 " + encoding +
+                       "，但 Windows 沒有這種編碼的字碼頁，無法處理。檔案未變更。");
+}
+
+// The code page for the codec name, installed on this system.
+UINT open_code_page(const std::string& codec_name, const std::string& encoding, const std::filesystem::path& file)
+{
+    const std::optional<UINT> code_page = code_page_for(codec_name);
+    if (!code_page) throw_no_codec(file, encoding);
+    if (!IsValidCodePage(*code_page)) {
+        throw CleanupError("檔案「" + display_name(file) + "」的編碼是 " + encoding + "（字碼頁 " +
+                           std::to_string(*code_page) + "），但本機沒有安裝這個字碼頁，無法處理。檔案未變更。");
+    }
+    return *code_page;
+}
+
+[[noreturn]] void throw_undecodable(const std::filesystem::path& file, const std::string& encoding,
+                                    std::size_t offset)
+{
+    throw CleanupError("檔案「" + display_name(file) + "」在位元組位置 " + std::to_string(offset) +
+                       " 有無法以 " + encoding + " 解讀的內容。為免遺失資料，檔案未變更。");
+}
+
+[[noreturn]] void throw_too_large(const std::filesystem::path& file, const std::string& encoding)
+{
+    throw CleanupError("檔案「" + display_name(file) + "」太大，無法以 " + encoding + " 轉換（上限約 2 GB）。檔案未變更。");
+}
+
+[[noreturn]] void throw_conversion_failed(const std::filesystem::path& file, const std::string& encoding)
+{
+    throw CleanupError("以 " + encoding + " 轉換檔案「" + display_name(file) + "」時發生錯誤（Windows 錯誤碼 " +
+                       std::to_string(GetLastError()) + "）。檔案未變更。");
+}
+
+std::string code_point_name(char32_t c)
+{
+    char name[16];
+    std::snprintf(name, sizeof name, "U+%04lX", static_cast<unsigned long>(c));
+    return name;
+}
+
+// Eight bytes at a time: most files are mostly ASCII.
+std::size_t first_non_ascii(std::string_view bytes)
+{
+    constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+    std::size_t i = 0;
+    for (; i + 8 <= bytes.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes.data() + i, 8);
+        if ((word & kHighBits) != 0) break;
+    }
+    for (; i < bytes.size(); ++i) {
+        if ((static_cast<unsigned char>(bytes[i]) & 0x80) != 0) return i;
+    }
+    return bytes.size();
+}
+
+std::size_t first_invalid_utf8(std::string_view bytes)
+{
+    const std::size_t ascii = first_non_ascii(bytes);
+    if (ascii == bytes.size()) return ascii;
+    const auto begin = bytes.begin() + static_cast<std::ptrdiff_t>(ascii);
+    return ascii + static_cast<std::size_t>(utf8::find_invalid(begin, bytes.end()) - begin);
+}
+
+// UTF-16 and UTF-32 in either byte order. Returns the offset of the first unit
+// that is no character (a lone surrogate, a value past U+10FFFF, a cut-off unit).
+std::optional<std::size_t> decode_utf16_or_32(std::string_view bytes, std::size_t unit, bool big_endian,
+                                              std::string& text)
+{
+    const auto read_unit = [&](std::size_t at) {
+        char32_t value = 0;
+        for (std::size_t i = 0; i < unit; ++i) {
+            const auto byte = static_cast<unsigned char>(bytes[at + (big_endian ? i : unit - 1 - i)]);
+            value = (value << 8) | byte;
+        }
+        return value;
+    };
+    text.reserve(bytes.size());
+    std::size_t at = 0;
+    for (; at + unit <= bytes.size(); at += unit) {
+        char32_t c = read_unit(at);
+        if (unit == 2 && c >= 0xD800 && c <= 0xDBFF) {
+            if (at + 4 > bytes.size()) return at;
+            const char32_t low = read_unit(at + 2);
+            if (low < 0xDC00 || low > 0xDFFF) return at;
+            c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+            at += 2;
+        } else if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) {
+            return at;
+        }
+        utf8::unchecked::append(static_cast<std::uint32_t>(c), std::back_inserter(text));
+    }
+    if (at != bytes.size()) return at;
+    return std::nullopt;
+}
+
+void encode_utf16_or_32(std::string_view utf8, std::size_t unit, bool big_endian, std::string& bytes)
+{
+    const auto put_unit = [&](char32_t value) {
+        for (std::size_t i = 0; i < unit; ++i) {
+            const std::size_t shift = 8 * (big_endian ? unit - 1 - i : i);
+            bytes.push_back(static_cast<char>((value >> shift) & 0xFF));
+        }
+    };
+    for (auto it = utf8.begin(); it != utf8.end();) {
+        const auto c = static_cast<char32_t>(utf8::unchecked::next(it));
+        if (unit == 2 && c >= 0x10000) {
+            put_unit(0xD800 + ((c - 0x10000) >> 10));
+            put_unit(0xDC00 + ((c - 0x10000) & 0x3FF));
+        } else {
+            put_unit(c);
+        }
+    }
+}
+
+int checked_length(std::size_t size, const std::filesystem::path& file, const std::string& encoding)
+{
+    if (size > static_cast<std::size_t>(INT_MAX)) throw_too_large(file, encoding);
+    return static_cast<int>(size);
+}
+
+// MultiByteToWideChar over the whole input; nullopt when it refuses it.
+std::optional<std::wstring> to_wide(UINT code_page, DWORD flags, std::string_view bytes)
+{
+    if (bytes.empty()) return std::wstring();
+    const int length = static_cast<int>(bytes.size());
+    const int needed = MultiByteToWideChar(code_page, flags, bytes.data(), length, nullptr, 0);
+    if (needed <= 0) return std::nullopt;
+    std::wstring wide(static_cast<std::size_t>(needed), L'\0');
+    if (MultiByteToWideChar(code_page, flags, bytes.data(), length, wide.data(), needed) != needed) {
+        return std::nullopt;
+    }
+    return wide;
+}
+
+// WideCharToMultiByte over the whole input; nullopt when it refuses it or,
+// where the flag can be asked for, when a character had to be replaced.
+std::optional<std::string> from_wide(UINT code_page, bool strict, std::wstring_view wide)
+{
+    if (wide.empty()) return std::string();
+    const int length = static_cast<int>(wide.size());
+    const DWORD flags = strict ? WC_NO_BEST_FIT_CHARS : 0;
+    BOOL used_default = FALSE;
+    BOOL* used_default_flag = strict ? &used_default : nullptr;
+    const int needed =
+        WideCharToMultiByte(code_page, flags, wide.data(), length, nullptr, 0, nullptr, used_default_flag);
+    if (needed <= 0 || used_default) return std::nullopt;
+    std::string bytes(static_cast<std::size_t>(needed), '\0');
+    if (WideCharToMultiByte(code_page, flags, wide.data(), length, bytes.data(), needed, nullptr,
+                            used_default_flag) != needed ||
+        used_default) {
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+// Where strict flags are refused: converting back must give the input again.
+std::optional<std::wstring> to_wide_round_trip(UINT code_page, std::string_view bytes)
+{
+    std::optional<std::wstring> wide = to_wide(code_page, 0, bytes);
+    if (!wide || from_wide(code_page, false, *wide) != bytes) return std::nullopt;
+    return wide;
+}
+
+std::optional<std::string> from_wide_round_trip(UINT code_page, std::wstring_view wide)
+{
+    std::optional<std::string> bytes = from_wide(code_page, false, wide);
+    if (!bytes || to_wide(code_page, 0, *bytes) != wide) return std::nullopt;
+    return bytes;
+}
+
+// The offset of the first byte that does not decode, found one character at
+// a time (a character is the shortest run of bytes that decodes on its own).
+std::size_t first_undecodable(UINT code_page, bool round_trip, std::string_view bytes)
+{
+    if (round_trip) {
+        // Shift states tie bytes together: the first byte that does not come back.
+        const std::optional<std::wstring> wide = to_wide(code_page, 0, bytes);
+        const std::optional<std::string> back = wide ? from_wide(code_page, false, *wide) : std::nullopt;
+        if (!back) return 0;
+        return static_cast<std::size_t>(std::mismatch(bytes.begin(), bytes.end(), back->begin(), back->end()).first -
+                                        bytes.begin());
+    }
+    CPINFO info{};
+    const std::size_t longest = GetCPInfo(code_page, &info) ? std::max<std::size_t>(info.MaxCharSize, 1) : 4;
+    std::size_t at = 0;
+    while (at < bytes.size()) {
+        std::size_t length = 1;
+        while (length <= longest && at + length <= bytes.size() &&
+               !to_wide(code_page, MB_ERR_INVALID_CHARS, bytes.substr(at, length))) {
+            ++length;
+        }
+        if (length > longest || at + length > bytes.size()) return at;
+        at += length;
+    }
+    return bytes.size();
+}
+
+// The first character of the text that the code page cannot hold, tried one at a time.
+char32_t first_unencodable(UINT code_page, bool round_trip, std::wstring_view wide)
+{
+    for (std::size_t at = 0; at < wide.size();) {
+        const bool pair = at + 1 < wide.size() && wide[at] >= 0xD800 && wide[at] <= 0xDBFF;
+        const std::wstring_view one = wide.substr(at, pair ? 2 : 1);
+        const bool fits = round_trip ? from_wide_round_trip(code_page, one).has_value()
+                                     : from_wide(code_page, true, one).has_value();
+        if (!fits) {
+            return pair ? 0x10000 + ((static_cast<char32_t>(one[0]) - 0xD800) << 10) + (one[1] - 0xDC00)
+                        : static_cast<char32_t>(one[0]);
+        }
+        at += one.size();
+    }
+    return 0xFFFD;
+}
+
+}  // namespace
+
+std::string decode_text(std::string_view bytes, const std::string& encoding, const std::filesystem::path& file)
+{
+    const EncodingForm form = reading_form(encoding, bytes);
+    const std::string_view body = bytes.substr(form.mark.size());
+    const DirectForm direct = direct_form(form.codec_name);
+
+    switch (direct) {
+    case DirectForm::utf8:
+        if (const std::size_t bad = first_invalid_utf8(body); bad != body.size()) {
+            throw_undecodable(file, encoding, form.mark.size() + bad);
+        }
+        return std::string(body);
+    case DirectForm::ascii:
+        if (const std::size_t bad = first_non_ascii(body); bad != body.size()) {
+            throw_undecodable(file, encoding, form.mark.size() + bad);
+        }
+        return std::string(body);
+    case DirectForm::utf16le:
+    case DirectForm::utf16be:
+    case DirectForm::utf32le:
+    case DirectForm::utf32be: {
+        const bool utf16 = direct == DirectForm::utf16le || direct == DirectForm::utf16be;
+        const bool big_endian = direct == DirectForm::utf16be || direct == DirectForm::utf32be;
+        std::string text;
+        if (const auto bad = decode_utf16_or_32(body, utf16 ? 2 : 4, big_endian, text)) {
+            throw_undecodable(file, encoding, form.mark.size() + *bad);
+        }
+        return text;
+    }
+    case DirectForm::none:
+        break;
+    }
+
+    const UINT code_page = open_code_page(form.codec_name, encoding, file);
+    checked_length(body.size(), file, encoding);
+    bool round_trip = takes_no_flags(code_page);
+    std::optional<std::wstring> wide;
+    if (!round_trip) {
+        wide = to_wide(code_page, MB_ERR_INVALID_CHARS, body);
+        if (!wide && GetLastError() == ERROR_INVALID_FLAGS) round_trip = true;
+    }
+    if (round_trip) wide = to_wide_round_trip(code_page, body);
+    if (!wide) {
+        if (!round_trip && GetLastError() != ERROR_NO_UNICODE_TRANSLATION) throw_conversion_failed(file, encoding);
+        throw_undecodable(file, encoding, form.mark.size() + first_undecodable(code_page, round_trip, body));
+    }
+    std::string text;
+    text.reserve(wide->size() * 3 / 2);
+    utf8::unchecked::utf16to8(wide->begin(), wide->end(), std::back_inserter(text));
+    return text;
+}
+
+class TextEncoder::Impl {
+public:
+    Impl(const std::string& encoding, const std::filesystem::path& file, std::size_t size_hint)
+        : encoding_(encoding), file_(file)
+    {
+        const EncodingForm form = writing_form(encoding);
+        direct_ = direct_form(form.codec_name);
+        if (direct_ == DirectForm::none) {
+            code_page_ = open_code_page(form.codec_name, encoding, file);
+            round_trip_ = takes_no_flags(code_page_);
+        }
+        bytes_.reserve(size_hint + form.mark.size());
+        bytes_.append(form.mark);
+    }
+
+    void append(std::string_view utf8)
+    {
+        switch (direct_) {
+        case DirectForm::utf8:
+        case DirectForm::ascii:  // checked once, in finish()
+            bytes_.append(utf8);
+            return;
+        case DirectForm::utf16le:
+            encode_utf16_or_32(utf8, 2, false, bytes_);
+            return;
+        case DirectForm::utf16be:
+            encode_utf16_or_32(utf8, 2, true, bytes_);
+            return;
+        case DirectForm::utf32le:
+            encode_utf16_or_32(utf8, 4, false, bytes_);
+            return;
+        case DirectForm::utf32be:
+            encode_utf16_or_32(utf8, 4, true, bytes_);
+            return;
+        case DirectForm::none:
+            // Converted in one call at the end, so that shift states run across lines as in the file.
+            utf8::unchecked::utf8to16(utf8.begin(), utf8.end(), std::back_inserter(pending_));
+            return;
+        }
+    }
+
+    std::string finish()
+    {
+        if (direct_ == DirectForm::ascii) {
+            if (const std::size_t bad = first_non_ascii(bytes_); bad != bytes_.size()) {
+                auto it = bytes_.begin() + static_cast<std::ptrdiff_t>(bad);
+                throw_unencodable(static_cast<char32_t>(utf8::unchecked::next(it)));
+            }
+        }
+        if (direct_ == DirectForm::none) {
+            checked_length(pending_.size(), file_, encoding_);
+            std::optional<std::string> converted;
+            if (!round_trip_) {
+                converted = from_wide(code_page_, true, pending_);
+                if (!converted && GetLastError() == ERROR_INVALID_FLAGS) round_trip_ = true;
+            }
+            if (round_trip_) converted = from_wide_round_trip(code_page_, pending_);
+            if (!converted) throw_unencodable(first_unencodable(code_page_, round_trip_, pending_));
+            bytes_.append(*converted);
+        }
+        return std::move(bytes_);
+    }
+
+private:
+    [[noreturn]] void throw_unencodable(char32_t c) const
+    {
+        throw CleanupError("檔案「" + display_name(file_) + "」整理後的內容有字元 " + code_point_name(c) +
+                           " 無法以 " + encoding_ + " 寫回。為免遺失資料，檔案未變更。");
+    }
+
+    std::string encoding_;
+    std::filesystem::path file_;
+    DirectForm direct_ = DirectForm::none;
+    UINT code_page_ = 0;
+    bool round_trip_ = false;
+    std::string bytes_;
+    std::wstring pending_;
+};
+
+TextEncoder::TextEncoder(const std::string& encoding, const std::filesystem::path& file, std::size_t size_hint)
+    : impl_(std::make_unique<Impl>(encoding, file, size_hint))
+{
+}
+
+TextEncoder::~TextEncoder() = default;
+
+void TextEncoder::append(std::string_view utf8) { impl_->append(utf8); }
+
+std::string TextEncoder::finish() { return impl_->finish(); }
+
+}  // namespace velmora
