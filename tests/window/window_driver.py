@@ -1,6 +1,8 @@
 """Drives a running velmora program from outside, as a user would: reads its
 window through AT-SPI and clicks with xdotool. Every wait is bounded."""
 
+import ctypes
+import ctypes.util
 import os
 import subprocess
 import time
@@ -27,6 +29,21 @@ def wait_for(what, probe, seconds=WAIT_SECONDS):
     raise AssertionError(f"gave up waiting for {what} after {seconds} s")
 
 
+_display = None
+
+
+def hold_display():
+    """Keeps one connection to the X server open from now on. Xvfb resets
+    itself whenever its last client leaves, and a program that connects
+    during the reset fails to start; while this connection stays, none happens."""
+    global _display
+    if _display:
+        return
+    xlib = ctypes.CDLL(ctypes.util.find_library("X11"))
+    xlib.XOpenDisplay.restype = ctypes.c_void_p
+    _display = wait_for(f"the X display {os.environ.get('DISPLAY')!r}", lambda: xlib.XOpenDisplay(None))
+
+
 def descendants(node):
     for child in node:
         if child is None:
@@ -43,6 +60,7 @@ class RunningProgram:
     """One program started in a working directory, with its standard error kept."""
 
     def __init__(self, program, cwd, preexec_fn=None):
+        hold_display()
         self.name = os.path.basename(program)
         self.stderr_path = os.path.join(cwd, ".stderr")
         with open(self.stderr_path, "wb") as stderr:

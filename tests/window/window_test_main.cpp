@@ -4,7 +4,32 @@
 #include <wx/app.h>
 #include <wx/init.h>
 
+#include <chrono>
 #include <cstdio>
+#include <thread>
+
+#ifdef __WXGTK__
+#include <gtk/gtk.h>
+#endif
+
+namespace {
+
+// Xvfb resets itself whenever its last client leaves, and a connection tried
+// during the reset fails: give the toolkit a few tries before wxWidgets takes
+// over (GTK then keeps its connection, so no reset can follow).
+void wait_for_display(int& argc, char** argv)
+{
+#ifdef __WXGTK__
+    for (int attempt = 0; attempt < 50 && !gtk_init_check(&argc, &argv); ++attempt) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+#else
+    static_cast<void>(argc);
+    static_cast<void>(argv);
+#endif
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -15,6 +40,7 @@ int main(int argc, char** argv)
     wxSetAssertHandler([](const wxString& file, int line, const wxString&, const wxString& cond, const wxString& msg) {
         ADD_FAILURE_AT(file.utf8_str(), line) << "wx assertion " << cond.utf8_string() << ": " << msg.utf8_string();
     });
+    wait_for_display(argc, argv);
     wxApp::SetInstance(new wxApp());
     if (!wxEntryStart(argc, argv) || !wxTheApp || !wxTheApp->CallOnInit()) {
         std::fputs("Cannot start the GUI toolkit; is there a display (DISPLAY)?\n", stderr);
