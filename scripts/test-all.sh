@@ -12,7 +12,7 @@ for preset in default asan; do
     cmake --preset "$preset"
     cmake --build --preset "$preset"
     # Window tests need a display; xvfb-run gives each run its own.
-    xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" ctest --preset "$preset"
+    xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp -noreset" ctest --preset "$preset"
 done
 
 echo "=== Linux package"

@@ -41,7 +41,7 @@ install_package() {
 check "package installs" install_package
 
 window_appears() {
-    xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" bash -c '
+    xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp -noreset" bash -c '
         /usr/bin/velmora-a </dev/null >/dev/null 2>&1 &
         program=$!
         for _ in $(seq 60); do
