@@ -134,13 +134,20 @@ TEST(RewriteFailure, FileThatCannotBeOpenedForWritingIsUnchanged)
     const std::string bytes = "a  \nb\n";
     write_bytes(file, bytes);
     ASSERT_TRUE(SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_READONLY));
+    const HANDLE probe = CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (probe != INVALID_HANDLE_VALUE) {
+        CloseHandle(probe);
+        SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);
+        GTEST_SKIP() << "this system lets a read-only file be opened for writing (wine running as root does)";
+    }
     EXPECT_THAT(failure_of(file), HasSubstr("來寫入"));
     EXPECT_EQ(read_bytes(file), bytes);
     SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);  // so that the directory can go
 }
 
 // Another program holding the file: with no sharing at all, while writing it,
-// or with a lock on part of it. Each fails before a byte is written.
+// reading it without letting others write, or with a lock on part of it.
+// Each fails before a byte is written.
 struct HeldFileCase {
     friend void PrintTo(const HeldFileCase& c, std::ostream* out) { *out << c.name; }
     const char* name;
@@ -162,7 +169,9 @@ TEST_P(HeldFileCases, FailBeforeWriting)
     const HANDLE other = CreateFileW(file.c_str(), held.access, held.share, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(other, INVALID_HANDLE_VALUE);
     OVERLAPPED range{};
-    if (held.lock_range) ASSERT_TRUE(LockFileEx(other, 0, 0, 4, 0, &range));
+    if (held.lock_range) {
+        ASSERT_TRUE(LockFileEx(other, 0, 0, 4, 0, &range));
+    }
 
     const std::string message = failure_of(file);
 
@@ -176,7 +185,8 @@ TEST_P(HeldFileCases, FailBeforeWriting)
 INSTANTIATE_TEST_SUITE_P(
     Windows, HeldFileCases,
     ::testing::Values(HeldFileCase{"NoSharing", GENERIC_READ, 0, false, "來讀取"},
-                      HeldFileCase{"BeingWritten", GENERIC_WRITE, FILE_SHARE_READ, false, "來寫入"},
+                      HeldFileCase{"BeingWritten", GENERIC_WRITE, FILE_SHARE_READ, false, "來讀取"},
+                      HeldFileCase{"ReadWithoutSharingWrites", GENERIC_READ, FILE_SHARE_READ, false, "來寫入"},
                       HeldFileCase{"PartLocked", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, true, "鎖定"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -238,7 +248,9 @@ TEST(Rewrite, CleanFileIsNotWrittenAtAll)
     const TempDir dir;
     const auto file = dir / "clean.brl";
     write_bytes(file, "a\r\n\r\nb\r\n");
-    const auto old_time = std::filesystem::file_time_type::clock::now() - std::chrono::hours(24);
+    // Whole seconds: file systems keep coarser times than the clock gives.
+    const auto old_time = std::chrono::floor<std::chrono::seconds>(std::filesystem::file_time_type::clock::now() -
+                                                                  std::chrono::hours(24));
     std::filesystem::last_write_time(file, old_time);
     myDelBrlPgsl(file);
     EXPECT_EQ(std::filesystem::last_write_time(file), old_time);
