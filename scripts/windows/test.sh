@@ -57,7 +57,7 @@ if [ -z "$window" ]; then
     exit 1
 fi
 sleep 2   # let it paint
-import -window root "$screenshot"
+import -window "$window" "$screenshot"
 echo "window $window titled \"$(xdotool getwindowname "$window")\"; screenshot: $screenshot"
 stop_wineserver   # ends velmora-a.exe with the rest of this prefix's wine processes
 end_stage
