@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "file_io.h"
-#include "file_names.h"
+#include "failure_messages.h"
 #include "velmora/engine.h"
 
 namespace velmora {
@@ -60,11 +60,11 @@ std::string read_file_bytes(const std::filesystem::path& file)
 {
     const FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
     if (fd.get() < 0) {
-        throw CleanupError("無法開啟檔案「" + display_name(file) + "」來讀取：" + system_error_text(errno) + "。");
+        throw cannot_open_for_reading(file, system_error_text(errno));
     }
     struct stat status {};
     if (::fstat(fd.get(), &status) != 0) {
-        throw CleanupError("無法讀取檔案「" + display_name(file) + "」：" + system_error_text(errno) + "。");
+        throw cannot_read(file, system_error_text(errno));
     }
     std::string bytes;
     bytes.resize(static_cast<std::size_t>(status.st_size) + 1);
@@ -74,8 +74,7 @@ std::string read_file_bytes(const std::filesystem::path& file)
         const ssize_t n = ::read(fd.get(), bytes.data() + done, bytes.size() - done);
         if (n < 0) {
             if (errno == EINTR) continue;
-            throw CleanupError("讀取檔案「" + display_name(file) + "」時發生錯誤：" + system_error_text(errno) +
-                               "。檔案未變更。");
+            throw cannot_read(file, system_error_text(errno));
         }
         if (n == 0) break;
         done += static_cast<std::size_t>(n);
@@ -90,8 +89,7 @@ void rewrite_file_in_place(const std::filesystem::path& file, std::string_view o
     // No O_TRUNC: nothing of the file is lost until every new byte is ready to go.
     const FileDescriptor fd(::open(file.c_str(), O_WRONLY | O_CLOEXEC));
     if (fd.get() < 0) {
-        throw CleanupError("無法開啟檔案「" + display_name(file) + "」來寫入：" + system_error_text(errno) +
-                           "。檔案未變更。");
+        throw cannot_open_for_writing(file, system_error_text(errno));
     }
     const int error = replace_content(fd.get(), replacement);
     if (error == 0) return;
@@ -99,12 +97,9 @@ void rewrite_file_in_place(const std::filesystem::path& file, std::string_view o
     // The original bytes fit in blocks the file already had, so putting them back
     // succeeds where the longer new content ran out of room.
     if (const int restore_error = replace_content(fd.get(), original)) {
-        throw CleanupError("寫入檔案「" + display_name(file) + "」失敗：" + system_error_text(error) +
-                           "；還原原本的內容也失敗：" + system_error_text(restore_error) +
-                           "。檔案可能已損壞，請從備份取回。");
+        throw write_and_restore_failed(file, system_error_text(error), system_error_text(restore_error));
     }
-    throw CleanupError("寫入檔案「" + display_name(file) + "」失敗：" + system_error_text(error) +
-                       "。已還原原本的內容，檔案未變更。");
+    throw write_failed_and_restored(file, system_error_text(error));
 }
 
 }  // namespace velmora

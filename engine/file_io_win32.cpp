@@ -11,8 +11,8 @@
 #include <algorithm>
 #include <cwctype>
 
+#include "failure_messages.h"
 #include "file_io.h"
-#include "file_names.h"
 #include "velmora/engine.h"
 
 namespace velmora {
@@ -112,12 +112,11 @@ std::string read_file_bytes(const std::filesystem::path& file)
 {
     const FileHandle handle(open_file(file, GENERIC_READ));
     if (!handle.valid()) {
-        throw CleanupError("無法開啟檔案「" + display_name(file) + "」來讀取：" + system_error_text(GetLastError()) +
-                           "。");
+        throw cannot_open_for_reading(file, system_error_text(GetLastError()));
     }
     LARGE_INTEGER size{};
     if (!GetFileSizeEx(handle.get(), &size)) {
-        throw CleanupError("無法讀取檔案「" + display_name(file) + "」：" + system_error_text(GetLastError()) + "。");
+        throw cannot_read(file, system_error_text(GetLastError()));
     }
     std::string bytes;
     bytes.resize(static_cast<std::size_t>(size.QuadPart) + 1);
@@ -127,8 +126,7 @@ std::string read_file_bytes(const std::filesystem::path& file)
         const auto piece = static_cast<DWORD>(std::min(bytes.size() - done, kPiece));
         DWORD read = 0;
         if (!ReadFile(handle.get(), bytes.data() + done, piece, &read, nullptr)) {
-            throw CleanupError("讀取檔案「" + display_name(file) + "」時發生錯誤：" +
-                               system_error_text(GetLastError()) + "。檔案未變更。");
+            throw cannot_read(file, system_error_text(GetLastError()));
         }
         if (read == 0) break;
         done += read;
@@ -144,14 +142,12 @@ void rewrite_file_in_place(const std::filesystem::path& file, std::string_view o
     // security and hard links, and nothing of it is lost until every new byte is ready.
     const FileHandle handle(open_file(file, GENERIC_READ | GENERIC_WRITE));
     if (!handle.valid()) {
-        throw CleanupError("無法開啟檔案「" + display_name(file) + "」來寫入：" + system_error_text(GetLastError()) +
-                           "。檔案未變更。");
+        throw cannot_open_for_writing(file, system_error_text(GetLastError()));
     }
     // Another program's lock on part of the file would stop the write half way.
     const WholeFileLock lock(handle.get());
     if (!lock.locked()) {
-        throw CleanupError("檔案「" + display_name(file) + "」正被其他程式鎖定，無法寫入：" +
-                           system_error_text(GetLastError()) + "。檔案未變更。");
+        throw locked_by_another_program(file, system_error_text(GetLastError()));
     }
     const DWORD error = replace_content(handle.get(), replacement);
     if (error == 0) return;
@@ -159,12 +155,9 @@ void rewrite_file_in_place(const std::filesystem::path& file, std::string_view o
     // The original bytes fit in space the file already had, so putting them
     // back succeeds where the longer new content ran out of room.
     if (const DWORD restore_error = replace_content(handle.get(), original)) {
-        throw CleanupError("寫入檔案「" + display_name(file) + "」失敗：" + system_error_text(error) +
-                           "；還原原本的內容也失敗：" + system_error_text(restore_error) +
-                           "。檔案可能已損壞，請從備份取回。");
+        throw write_and_restore_failed(file, system_error_text(error), system_error_text(restore_error));
     }
-    throw CleanupError("寫入檔案「" + display_name(file) + "」失敗：" + system_error_text(error) +
-                       "。已還原原本的內容，檔案未變更。");
+    throw write_failed_and_restored(file, system_error_text(error));
 }
 
 }  // namespace velmora

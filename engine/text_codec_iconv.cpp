@@ -4,14 +4,10 @@
 #include <iconv.h>
 
 #include <cerrno>
-#include <cstdint>
-#include <cstdio>
-#include <cstring>
-#include <utf8/core.h>
-#include <utf8/unchecked.h>
 
 #include "encoding_names.h"
-#include "file_names.h"
+#include "failure_messages.h"
+#include "text_checks.h"
 #include "text_codec.h"
 #include "velmora/engine.h"
 
@@ -29,29 +25,6 @@ DirectForm direct_form(const std::string& codec_name)
     return DirectForm::none;
 }
 
-// Eight bytes at a time: most files are mostly ASCII.
-std::size_t first_non_ascii(std::string_view bytes)
-{
-    constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
-    std::size_t i = 0;
-    for (; i + 8 <= bytes.size(); i += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, bytes.data() + i, 8);
-        if ((word & kHighBits) != 0) break;
-    }
-    for (; i < bytes.size(); ++i) {
-        if ((static_cast<unsigned char>(bytes[i]) & 0x80) != 0) return i;
-    }
-    return bytes.size();
-}
-
-std::size_t first_invalid_utf8(std::string_view bytes)
-{
-    const std::size_t ascii = first_non_ascii(bytes);
-    const std::string_view rest = bytes.substr(ascii);
-    return ascii + static_cast<std::size_t>(utf8::find_invalid(rest.begin(), rest.end()) - rest.begin());
-}
-
 // glibc declares iconv's input as char**, some libiconv builds as const char**.
 template <class Input>
 std::size_t call_iconv(std::size_t (*convert)(iconv_t, Input, std::size_t*, char**, std::size_t*),
@@ -65,27 +38,15 @@ iconv_t open_codec(const std::string& to, const std::string& from, const std::st
 {
     const iconv_t cd = iconv_open(to.c_str(), from.c_str());
     if (cd == reinterpret_cast<iconv_t>(-1)) {
-        throw CleanupError("檔案「" + display_name(file) + "」的編碼是 " + encoding +
-                           "，但本機沒有這種編碼的轉換器，無法處理。檔案未變更。");
+        throw no_codec(file, encoding, "本機沒有這種編碼的轉換器");
     }
     return cd;
-}
-
-std::string code_point_name(std::string_view utf8)
-{
-    if (utf8.empty()) return "?";
-    const char* it = utf8.data();
-    const auto c = static_cast<unsigned long>(utf8::unchecked::next(it));
-    char name[16];
-    std::snprintf(name, sizeof name, "U+%04lX", c);
-    return name;
 }
 
 [[noreturn]] void throw_undecodable(const std::filesystem::path& file, const std::string& encoding,
                                     std::size_t offset)
 {
-    throw CleanupError("檔案「" + display_name(file) + "」在位元組位置 " + std::to_string(offset) +
-                       " 有無法以 " + encoding + " 解讀的內容。為免遺失資料，檔案未變更。");
+    throw undecodable(file, encoding, offset);
 }
 
 }  // namespace
@@ -230,8 +191,7 @@ private:
 
     [[noreturn]] void throw_unencodable(std::string_view rest) const
     {
-        throw CleanupError("檔案「" + display_name(file_) + "」整理後的內容有字元 " + code_point_name(rest) +
-                           " 無法以 " + encoding_ + " 寫回。為免遺失資料，檔案未變更。");
+        throw unencodable(file_, encoding_, first_code_point(rest));
     }
 
     std::string encoding_;

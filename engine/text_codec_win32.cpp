@@ -28,21 +28,15 @@
 #include <utf8/unchecked.h>
 
 #include "encoding_names.h"
+#include "failure_messages.h"
 #include "file_names.h"
+#include "text_checks.h"
 #include "text_codec.h"
 #include "velmora/engine.h"
 
 namespace velmora {
 
 namespace {
-
-std::string upper(std::string_view name)
-{
-    std::string result(name);
-    std::transform(result.begin(), result.end(), result.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return result;
-}
 
 // Every name the detector reports that Windows has a code page for. EUC-TW,
 // ISO-2022-CN, ISO-8859-10, ISO-8859-16 and VISCII have none. GB2312 text is
@@ -105,7 +99,7 @@ bool takes_no_flags(UINT code_page)
 // is named, stands for that code page.
 std::optional<UINT> code_page_for(const std::string& codec_name)
 {
-    const std::string key = upper(codec_name);
+    const std::string key = upper_case(codec_name);
     for (const auto& [name, code_page] : kCodePages) {
         if (key == name) return code_page;
     }
@@ -121,7 +115,7 @@ enum class DirectForm { none, utf8, ascii, utf16le, utf16be, utf32le, utf32be };
 
 DirectForm direct_form(const std::string& codec_name)
 {
-    const std::string key = upper(codec_name);
+    const std::string key = upper_case(codec_name);
     if (key == "UTF-8" || key == "UTF8" || key == "CP65001") return DirectForm::utf8;
     if (key == "ASCII" || key == "US-ASCII" || key == "ANSI_X3.4-1968" || key == "CP20127") return DirectForm::ascii;
     if (key == "UTF-16LE") return DirectForm::utf16le;
@@ -133,8 +127,7 @@ DirectForm direct_form(const std::string& codec_name)
 
 [[noreturn]] void throw_no_codec(const std::filesystem::path& file, const std::string& encoding)
 {
-    throw CleanupError("檔案「" + display_name(file) + "」的編碼是 " + encoding +
-                       "，但 Windows 沒有這種編碼的字碼頁，無法處理。檔案未變更。");
+    throw no_codec(file, encoding, "Windows 沒有這種編碼的字碼頁");
 }
 
 // The code page for the codec name, installed on this system.
@@ -143,8 +136,7 @@ UINT open_code_page(const std::string& codec_name, const std::string& encoding, 
     const std::optional<UINT> code_page = code_page_for(codec_name);
     if (!code_page) throw_no_codec(file, encoding);
     if (!IsValidCodePage(*code_page)) {
-        throw CleanupError("檔案「" + display_name(file) + "」的編碼是 " + encoding + "（字碼頁 " +
-                           std::to_string(*code_page) + "），但本機沒有安裝這個字碼頁，無法處理。檔案未變更。");
+        throw no_codec(file, encoding, "本機沒有安裝它的字碼頁 " + std::to_string(*code_page));
     }
     return *code_page;
 }
@@ -152,8 +144,7 @@ UINT open_code_page(const std::string& codec_name, const std::string& encoding, 
 [[noreturn]] void throw_undecodable(const std::filesystem::path& file, const std::string& encoding,
                                     std::size_t offset)
 {
-    throw CleanupError("檔案「" + display_name(file) + "」在位元組位置 " + std::to_string(offset) +
-                       " 有無法以 " + encoding + " 解讀的內容。為免遺失資料，檔案未變更。");
+    throw undecodable(file, encoding, offset);
 }
 
 [[noreturn]] void throw_too_large(const std::filesystem::path& file, const std::string& encoding)
@@ -165,37 +156,6 @@ UINT open_code_page(const std::string& codec_name, const std::string& encoding, 
 {
     throw CleanupError("以 " + encoding + " 轉換檔案「" + display_name(file) + "」時發生錯誤（Windows 錯誤碼 " +
                        std::to_string(GetLastError()) + "）。檔案未變更。");
-}
-
-std::string code_point_name(char32_t c)
-{
-    char name[16];
-    std::snprintf(name, sizeof name, "U+%04lX", static_cast<unsigned long>(c));
-    return name;
-}
-
-// Eight bytes at a time: most files are mostly ASCII.
-std::size_t first_non_ascii(std::string_view bytes)
-{
-    constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
-    std::size_t i = 0;
-    for (; i + 8 <= bytes.size(); i += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, bytes.data() + i, 8);
-        if ((word & kHighBits) != 0) break;
-    }
-    for (; i < bytes.size(); ++i) {
-        if ((static_cast<unsigned char>(bytes[i]) & 0x80) != 0) return i;
-    }
-    return bytes.size();
-}
-
-std::size_t first_invalid_utf8(std::string_view bytes)
-{
-    const std::size_t ascii = first_non_ascii(bytes);
-    if (ascii == bytes.size()) return ascii;
-    const auto begin = bytes.begin() + static_cast<std::ptrdiff_t>(ascii);
-    return ascii + static_cast<std::size_t>(utf8::find_invalid(begin, bytes.end()) - begin);
 }
 
 // UTF-16 and UTF-32 in either byte order. Returns the offset of the first unit
@@ -448,8 +408,7 @@ public:
     {
         if (direct_ == DirectForm::ascii) {
             if (const std::size_t bad = first_non_ascii(bytes_); bad != bytes_.size()) {
-                auto it = bytes_.begin() + static_cast<std::ptrdiff_t>(bad);
-                throw_unencodable(static_cast<char32_t>(utf8::unchecked::next(it)));
+                throw_unencodable(first_code_point(std::string_view(bytes_).substr(bad)));
             }
         }
         if (direct_ == DirectForm::none) {
@@ -469,8 +428,7 @@ public:
 private:
     [[noreturn]] void throw_unencodable(char32_t c) const
     {
-        throw CleanupError("檔案「" + display_name(file_) + "」整理後的內容有字元 " + code_point_name(c) +
-                           " 無法以 " + encoding_ + " 寫回。為免遺失資料，檔案未變更。");
+        throw unencodable(file_, encoding_, c);
     }
 
     std::string encoding_;

@@ -1,0 +1,29 @@
+// The engine's failures as the user reads them, in one place for every platform.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "velmora/engine.h"
+
+namespace velmora {
+
+[[nodiscard]] CleanupError cannot_open_for_reading(const std::filesystem::path& file, std::string_view reason);
+[[nodiscard]] CleanupError cannot_read(const std::filesystem::path& file, std::string_view reason);
+[[nodiscard]] CleanupError cannot_open_for_writing(const std::filesystem::path& file, std::string_view reason);
+[[nodiscard]] CleanupError locked_by_another_program(const std::filesystem::path& file, std::string_view reason);
+[[nodiscard]] CleanupError write_failed_and_restored(const std::filesystem::path& file, std::string_view reason);
+[[nodiscard]] CleanupError write_and_restore_failed(const std::filesystem::path& file, std::string_view reason,
+                                                    std::string_view restore_reason);
+
+/// `why` completes "the file's encoding is X, but …".
+[[nodiscard]] CleanupError no_codec(const std::filesystem::path& file, std::string_view encoding,
+                                    std::string_view why);
+[[nodiscard]] CleanupError undecodable(const std::filesystem::path& file, std::string_view encoding,
+                                       std::size_t byte_offset);
+[[nodiscard]] CleanupError unencodable(const std::filesystem::path& file, std::string_view encoding,
+                                       char32_t character);
+
+}  // namespace velmora
