@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test in both presets:
 # the release build and the address+undefined sanitizer build (with the fuzzer),
-# then checks the Linux package built from the release build.
+# then checks the Linux package built from the release build, and finally
+# cross-builds the Windows programs and runs the engine's tests under wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -17,3 +18,8 @@ done
 
 echo "=== Linux package"
 bash scripts/test-package.sh
+
+# The Windows programs, cross-built and tested under wine; wxWidgets for
+# Windows is built once and then kept in the user's cache folder.
+echo "=== Windows programs"
+bash scripts/windows/test.sh

@@ -4,7 +4,7 @@
 windows_out=$PWD/build/windows           # every tree of the cross-build, ignored by git
 windows_src=$windows_out/src             # Debian source packages, unpacked
 windows_deps=$windows_out/deps           # uchardet and GoogleTest, rebuilt each time (seconds)
-windows_cache=${XDG_CACHE_HOME:-$HOME/.cache}/velmora   # wxWidgets installs, kept between runs
+windows_cache=${XDG_CACHE_HOME:-${HOME:-/tmp}/.cache}/velmora   # wxWidgets installs, kept between runs
 windows_project=$windows_out/velmora     # the project's own Windows build
 
 export WINEPREFIX=$windows_out/wineprefix
