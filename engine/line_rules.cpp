@@ -4,7 +4,7 @@
 
 #include "substitution_table.h"
 #include "velmora/engine.h"
-#include "velmora/white_space.h"
+#include "white_space.h"
 
 namespace velmora {
 

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include "velmora/engine.h"
-#include "velmora/white_space.h"
 
 namespace velmora {
 namespace {
@@ -32,12 +31,6 @@ TEST(LinePreparation, WhiteSpaceOnlyLineBecomesEmpty)
 {
     EXPECT_EQ(prepare_line(" \t\xE3\x80\x80 \f\xC2\xA0"), "");
     EXPECT_EQ(prepare_line(""), "");
-}
-
-TEST(WhiteSpace, TrimsBothEnds)
-{
-    EXPECT_EQ(trim_white_space("\xE3\x80\x80 a b\t\xC2\xA0"), "a b");
-    EXPECT_EQ(trim_white_space(" \t "), "");
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #include "file_list.h"
 
-#include "velmora/white_space.h"
+#include "velmora/engine.h"
 
 #include <algorithm>
 #include <set>

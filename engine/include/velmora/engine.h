@@ -49,6 +49,16 @@ private:
     std::vector<std::size_t> ends_;  // end offset of each line in text_
 };
 
+/// The white space trimmed from lines and from the file list: U+0009..U+000D,
+/// U+001C..U+0020, U+0085, U+00A0, U+1680, U+2000..U+200A, U+2028, U+2029,
+/// U+202F, U+205F and U+3000 (neither isspace() nor iswspace() is this set).
+[[nodiscard]] constexpr bool is_white_space(char32_t c)
+{
+    return (c >= 0x09 && c <= 0x0D) || (c >= 0x1C && c <= 0x20) || c == 0x85 || c == 0xA0 ||
+           c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 ||
+           c == 0x202F || c == 0x205F || c == 0x3000;
+}
+
 /// Cuts trailing white space, then applies this build's two substitution rules.
 [[nodiscard]] std::string prepare_line(std::string_view line);
 
