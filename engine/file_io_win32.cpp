@@ -1,12 +1,6 @@
 // Whole-file reads and the in-place rewrite on Windows, through wide paths so
 // that names in any script work whatever the ANSI code page.
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
+#include "windows_api.h"
 
 #include <algorithm>
 #include <cwctype>

@@ -6,13 +6,7 @@
 // WC_NO_BEST_FIT_CHARS and checks the used-default flag. Some code pages
 // (GB18030, HZ, the ISO-2022 family) refuse those flags; there every
 // conversion is converted back and compared instead.
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
+#include "windows_api.h"
 
 #include <algorithm>
 #include <array>
