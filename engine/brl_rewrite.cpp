@@ -1,10 +1,12 @@
 // The per-file operation: detect, decode, clean, encode, rewrite in place.
 #include "cleanup_pass.h"
-#include "default_encoding.h"
-#include "encoding_detection.h"
+#include "encoding_choice.h"
+#include "encoding_names.h"
 #include "file_io.h"
+#include "in_place_rewrite.h"
 #include "line_reader.h"
 #include "line_rules.h"
+#include "lossless_checks.h"
 #include "text_codec.h"
 #include "velmora/engine.h"
 
@@ -35,18 +37,27 @@ std::string encode_converting_page_lines(const LineList& lines, const std::strin
 
 void myDelBrlPgsl(const std::filesystem::path& path)
 {
-    // One read serves detection and decoding, so what was detected is what is decoded.
-    const std::string original = read_file_bytes(path);
-    const EncodingName fCode = detect_encoding(original);
-    const std::string encoding = fCode ? *fCode : platform_default_encoding();
+    // One read serves choosing the encoding and decoding, so what was chosen is what is decoded.
+    const FileContent original = read_file(path);
+    const ReadingChoice fCode = choose_reading(original.bytes, path);
+    const std::string_view mark = reading_form(fCode.encoding, original.bytes).mark;
+    const std::string_view body = std::string_view(original.bytes).substr(mark.size());
+    // A file that is only a byte-order mark holds no lines: nothing to clean.
+    if (body.empty()) return;
 
-    LineList fLines = read_prepared_lines(decode_text(original, encoding, path));
+    std::string text = fCode.utf8_text ? std::string(body) : decode_text(original.bytes, fCode.encoding, path);
+    if (!fCode.utf8_text && !is_utf16_or_utf32(fCode.encoding)) {
+        require_exact_round_trip(text, body, fCode.encoding, path);
+        require_whole_characters_at_line_ends(body, fCode.encoding, path);
+    }
+
+    LineList fLines = read_prepared_lines(std::move(text));
     remove_blank_lines(fLines);
 
     // Every output byte exists before the file is opened for writing.
-    const std::string cleaned =
-        encode_converting_page_lines(fLines, encoding, path, original.size() + original.size() / 8);
-    if (cleaned == original) return;
+    const std::string cleaned = encode_converting_page_lines(fLines, fCode.encoding, path,
+                                                             original.bytes.size() + original.bytes.size() / 8);
+    if (cleaned == original.bytes) return;
     rewrite_file_in_place(path, original, cleaned);
 }
 

@@ -24,6 +24,6 @@ EncodingName detect_encoding(std::string_view bytes)
     return std::string(name);
 }
 
-EncodingName myFileCode(const std::filesystem::path& path) { return detect_encoding(read_file_bytes(path)); }
+EncodingName myFileCode(const std::filesystem::path& path) { return detect_encoding(read_file(path).bytes); }
 
 }  // namespace velmora

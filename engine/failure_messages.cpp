@@ -49,10 +49,24 @@ CleanupError write_failed_and_restored(const std::filesystem::path& file, std::s
 }
 
 CleanupError write_and_restore_failed(const std::filesystem::path& file, std::string_view reason,
-                                      std::string_view restore_reason)
+                                      std::string_view restore_reason, const std::filesystem::path& saved_as)
 {
     return CleanupError("寫入檔案" + quoted(file) + "失敗：" + std::string(reason) + "；還原原本的內容也失敗：" +
-                        std::string(restore_reason) + "。檔案可能已損壞，請從備份取回。");
+                        std::string(restore_reason) + "。原本的內容已另存為" + quoted(saved_as) +
+                        "，請用它取代可能已損壞的檔案。");
+}
+
+CleanupError write_restore_and_rescue_failed(const std::filesystem::path& file, std::string_view reason,
+                                             std::string_view restore_reason, std::string_view rescue_reason)
+{
+    return CleanupError("寫入檔案" + quoted(file) + "失敗：" + std::string(reason) + "；還原原本的內容也失敗：" +
+                        std::string(restore_reason) + "；把原本的內容另存一份也失敗：" + std::string(rescue_reason) +
+                        "。檔案可能已損壞，請從備份取回。");
+}
+
+CleanupError changed_by_another_program(const std::filesystem::path& file)
+{
+    return CleanupError("檔案" + quoted(file) + "在整理期間被其他程式變更，未寫入任何內容。請關閉正在使用它的程式後再試一次。");
 }
 
 CleanupError no_codec(const std::filesystem::path& file, std::string_view encoding, std::string_view why)
@@ -65,6 +79,31 @@ CleanupError undecodable(const std::filesystem::path& file, std::string_view enc
 {
     return CleanupError("檔案" + quoted(file) + "在位元組位置 " + std::to_string(byte_offset) + " 有無法以 " +
                         std::string(encoding) + " 解讀的內容。為免遺失資料，" + kUnchanged);
+}
+
+CleanupError not_a_text_file(const std::filesystem::path& file, std::size_t nul_offset)
+{
+    return CleanupError("檔案" + quoted(file) + "在位元組位置 " + std::to_string(nul_offset) +
+                        " 有 NUL 位元組，不是純文字檔（可能是圖片、捷徑、文件，或沒有位元組順序記號的 UTF-16）。"
+                        "若它是點字檔，請另存為 UTF-8，或存成帶有位元組順序記號（BOM）的 UTF-16。" + kUnchanged);
+}
+
+CleanupError not_written_back_exactly(const std::filesystem::path& file, std::string_view encoding,
+                                      std::size_t byte_offset)
+{
+    return CleanupError("檔案" + quoted(file) + "以 " + std::string(encoding) + " 讀入後，無法寫回原本的位元組（從位元組位置 " +
+                        std::to_string(byte_offset) +
+                        " 起不同，例如同一個字有兩種編碼）。為免改動沒有要整理的文字，" + kUnchanged +
+                        "請將檔案另存為 UTF-8 後再處理。");
+}
+
+CleanupError uncertain_single_byte_encoding(const std::filesystem::path& file, std::string_view encoding,
+                                            std::size_t byte_offset)
+{
+    return CleanupError("無法確定檔案" + quoted(file) + "的編碼（偵測結果為 " + std::string(encoding) +
+                        "）：位元組位置 " + std::to_string(byte_offset) +
+                        " 的行尾空白可能是某個字的一部分，刪掉它可能會損壞文字。為免遺失資料，" + kUnchanged +
+                        "請將檔案另存為 UTF-8 後再處理。");
 }
 
 CleanupError unencodable(const std::filesystem::path& file, std::string_view encoding, char32_t character)

@@ -16,13 +16,23 @@ namespace velmora {
 [[nodiscard]] CleanupError locked_by_another_program(const std::filesystem::path& file, std::string_view reason);
 [[nodiscard]] CleanupError write_failed_and_restored(const std::filesystem::path& file, std::string_view reason);
 [[nodiscard]] CleanupError write_and_restore_failed(const std::filesystem::path& file, std::string_view reason,
-                                                    std::string_view restore_reason);
+                                                    std::string_view restore_reason,
+                                                    const std::filesystem::path& saved_as);
+[[nodiscard]] CleanupError write_restore_and_rescue_failed(const std::filesystem::path& file,
+                                                           std::string_view reason, std::string_view restore_reason,
+                                                           std::string_view rescue_reason);
+[[nodiscard]] CleanupError changed_by_another_program(const std::filesystem::path& file);
 
 /// `why` completes "the file's encoding is X, but …".
 [[nodiscard]] CleanupError no_codec(const std::filesystem::path& file, std::string_view encoding,
                                     std::string_view why);
 [[nodiscard]] CleanupError undecodable(const std::filesystem::path& file, std::string_view encoding,
                                        std::size_t byte_offset);
+[[nodiscard]] CleanupError not_a_text_file(const std::filesystem::path& file, std::size_t nul_offset);
+[[nodiscard]] CleanupError not_written_back_exactly(const std::filesystem::path& file, std::string_view encoding,
+                                                    std::size_t byte_offset);
+[[nodiscard]] CleanupError uncertain_single_byte_encoding(const std::filesystem::path& file,
+                                                          std::string_view encoding, std::size_t byte_offset);
 [[nodiscard]] CleanupError unencodable(const std::filesystem::path& file, std::string_view encoding,
                                        char32_t character);
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cwctype>
+#include <optional>
 
 #include "failure_messages.h"
 #include "file_io.h"
@@ -15,7 +16,7 @@ namespace {
 
 // Windows' own description of the error, in the user's language, without its
 // closing full stop and line break (the messages here add their own).
-std::string system_error_text(DWORD error)
+SystemErrorText system_error_text(DWORD error)
 {
     wchar_t* text = nullptr;
     const DWORD length = FormatMessageW(
@@ -56,8 +57,10 @@ class WholeFileLock {
 public:
     explicit WholeFileLock(HANDLE handle) : handle_(handle)
     {
+        if (handle_ == INVALID_HANDLE_VALUE) return;
         locked_ = LockFileEx(handle_, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD, MAXDWORD,
                              &range_) != 0;
+        if (!locked_) error_ = GetLastError();
     }
     ~WholeFileLock()
     {
@@ -66,54 +69,111 @@ public:
     WholeFileLock(const WholeFileLock&) = delete;
     WholeFileLock& operator=(const WholeFileLock&) = delete;
     [[nodiscard]] bool locked() const { return locked_; }
+    [[nodiscard]] DWORD error() const { return error_; }
 
 private:
     HANDLE handle_;
     OVERLAPPED range_{};
     bool locked_ = false;
+    DWORD error_ = 0;
 };
+
+// Paths of MAX_PATH characters and more work only in their \\?\ form, which
+// takes a full path exactly as it stands.
+std::wstring system_path(const std::filesystem::path& file)
+{
+    const std::wstring& given = file.native();
+    if (given.size() < MAX_PATH - 12 || given.starts_with(L"\\\\?\\")) return given;
+    const DWORD needed = GetFullPathNameW(given.c_str(), 0, nullptr, nullptr);
+    if (needed == 0) return given;
+    std::wstring full(needed, L'\0');
+    const DWORD length = GetFullPathNameW(given.c_str(), needed, full.data(), nullptr);
+    if (length == 0 || length >= needed) return given;
+    full.resize(length);
+    if (full.starts_with(L"\\\\")) return L"\\\\?\\UNC\\" + full.substr(2);
+    return L"\\\\?\\" + full;
+}
 
 // Other programs may read the file while we hold it, but not write it.
 HANDLE open_file(const std::filesystem::path& file, DWORD access)
 {
-    return CreateFileW(file.c_str(), access, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    return CreateFileW(system_path(file).c_str(), access, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+std::optional<FileIdentity> identity_of(HANDLE handle)
+{
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (!GetFileInformationByHandle(handle, &information)) return std::nullopt;
+    const auto join = [](DWORD high, DWORD low) { return (static_cast<std::uint64_t>(high) << 32) | low; };
+    return FileIdentity{information.dwVolumeSerialNumber, join(information.nFileIndexHigh, information.nFileIndexLow),
+                        join(information.nFileSizeHigh, information.nFileSizeLow),
+                        static_cast<std::int64_t>(join(information.ftLastWriteTime.dwHighDateTime,
+                                                       information.ftLastWriteTime.dwLowDateTime))};
 }
 
 // WriteFile takes at most 4 GiB a call; smaller pieces keep each call short.
 constexpr std::size_t kPiece = 64 * 1024 * 1024;
 
 // Writes the bytes from offset 0, cuts the file to their length and flushes
-// it. Returns 0 or the error of the first failure.
-DWORD replace_content(HANDLE handle, std::string_view bytes)
+// it. Returns the system's words for the first failure.
+std::optional<SystemErrorText> replace_content_of(HANDLE handle, std::string_view bytes)
 {
     LARGE_INTEGER start{};
-    if (!SetFilePointerEx(handle, start, nullptr, FILE_BEGIN)) return GetLastError();
+    if (!SetFilePointerEx(handle, start, nullptr, FILE_BEGIN)) return system_error_text(GetLastError());
     for (std::size_t done = 0; done < bytes.size();) {
         const auto piece = static_cast<DWORD>(std::min(bytes.size() - done, kPiece));
         DWORD written = 0;
-        if (!WriteFile(handle, bytes.data() + done, piece, &written, nullptr)) return GetLastError();
-        if (written == 0) return ERROR_WRITE_FAULT;
+        if (!WriteFile(handle, bytes.data() + done, piece, &written, nullptr)) {
+            return system_error_text(GetLastError());
+        }
+        if (written == 0) return system_error_text(ERROR_WRITE_FAULT);
         done += written;
     }
-    if (!SetEndOfFile(handle)) return GetLastError();
-    if (!FlushFileBuffers(handle)) return GetLastError();
-    return 0;
+    if (!SetEndOfFile(handle)) return system_error_text(GetLastError());
+    if (!FlushFileBuffers(handle)) return system_error_text(GetLastError());
+    return std::nullopt;
 }
+
+class WindowsOpenedFile : public OpenedFile {
+public:
+    WindowsOpenedFile(HANDLE handle, const std::filesystem::path& file) : handle_(handle), lock_(handle)
+    {
+        if (!handle_.valid()) throw cannot_open_for_writing(file, system_error_text(GetLastError()));
+        // Another program's lock on part of the file would stop the write half way.
+        if (!lock_.locked()) throw locked_by_another_program(file, system_error_text(lock_.error()));
+        const std::optional<FileIdentity> identity = identity_of(handle_.get());
+        if (!identity) throw cannot_open_for_writing(file, system_error_text(GetLastError()));
+        identity_ = *identity;
+    }
+    [[nodiscard]] FileIdentity identity() const override { return identity_; }
+    [[nodiscard]] std::optional<SystemErrorText> replace_content(std::string_view bytes) override
+    {
+        return replace_content_of(handle_.get(), bytes);
+    }
+
+private:
+    FileHandle handle_;
+    WholeFileLock lock_;
+    FileIdentity identity_;
+};
 
 }  // namespace
 
-std::string read_file_bytes(const std::filesystem::path& file)
+FileContent read_file(const std::filesystem::path& file)
 {
+    // Held without write sharing until read: no other program saves into it meanwhile.
     const FileHandle handle(open_file(file, GENERIC_READ));
     if (!handle.valid()) {
         throw cannot_open_for_reading(file, system_error_text(GetLastError()));
     }
-    LARGE_INTEGER size{};
-    if (!GetFileSizeEx(handle.get(), &size)) {
+    const std::optional<FileIdentity> identity = identity_of(handle.get());
+    if (!identity) {
         throw cannot_read(file, system_error_text(GetLastError()));
     }
-    std::string bytes;
-    bytes.resize(static_cast<std::size_t>(size.QuadPart) + 1);
+    FileContent content{{}, *identity};
+    std::string& bytes = content.bytes;
+    bytes.resize(static_cast<std::size_t>(identity->size) + 1);
     std::size_t done = 0;
     for (;;) {
         if (done == bytes.size()) bytes.resize(bytes.size() * 2);
@@ -126,32 +186,39 @@ std::string read_file_bytes(const std::filesystem::path& file)
         done += read;
     }
     bytes.resize(done);
-    return bytes;
+    if (done != identity->size) throw changed_by_another_program(file);
+    return content;
 }
 
-void rewrite_file_in_place(const std::filesystem::path& file, std::string_view original,
-                           std::string_view replacement)
+std::unique_ptr<OpenedFile> open_for_rewrite(const std::filesystem::path& file)
 {
     // OPEN_EXISTING, not CREATE_ALWAYS: the same file keeps its attributes,
     // security and hard links, and nothing of it is lost until every new byte is ready.
-    const FileHandle handle(open_file(file, GENERIC_READ | GENERIC_WRITE));
-    if (!handle.valid()) {
-        throw cannot_open_for_writing(file, system_error_text(GetLastError()));
-    }
-    // Another program's lock on part of the file would stop the write half way.
-    const WholeFileLock lock(handle.get());
-    if (!lock.locked()) {
-        throw locked_by_another_program(file, system_error_text(GetLastError()));
-    }
-    const DWORD error = replace_content(handle.get(), replacement);
-    if (error == 0) return;
+    return std::make_unique<WindowsOpenedFile>(open_file(file, GENERIC_READ | GENERIC_WRITE), file);
+}
 
-    // The original bytes fit in space the file already had, so putting them
-    // back succeeds where the longer new content ran out of room.
-    if (const DWORD restore_error = replace_content(handle.get(), original)) {
-        throw write_and_restore_failed(file, system_error_text(error), system_error_text(restore_error));
+NewFileResult create_new_file(const std::filesystem::path& file, std::string_view bytes)
+{
+    const FileHandle handle(CreateFileW(system_path(file).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!handle.valid()) {
+        const DWORD error = GetLastError();
+        if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) return {true, std::nullopt};
+        return {false, system_error_text(error)};
     }
-    throw write_failed_and_restored(file, system_error_text(error));
+    return {false, replace_content_of(handle.get(), bytes)};
+}
+
+bool is_existing_regular_file(const std::filesystem::path& path)
+{
+    // Opening follows links, so one that leads nowhere fails like a missing file.
+    const FileHandle handle(CreateFileW(system_path(path).c_str(), 0,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!handle.valid()) return false;
+    BY_HANDLE_FILE_INFORMATION information{};
+    return GetFileInformationByHandle(handle.get(), &information) &&
+           (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
 }  // namespace velmora

@@ -6,11 +6,8 @@
 
 namespace velmora {
 
-/// The path as UTF-8 text, for messages that end up in the window.
-[[nodiscard]] inline std::string display_name(const std::filesystem::path& file)
-{
-    const std::u8string name = file.u8string();
-    return std::string(name.begin(), name.end());
-}
+/// The path as valid UTF-8 text, for messages that end up in the window:
+/// bytes of a name in another encoding show as U+FFFD instead of emptying the message.
+[[nodiscard]] std::string display_name(const std::filesystem::path& file);
 
 }  // namespace velmora

@@ -2,8 +2,11 @@
 // Nothing is dropped or replaced; what cannot be converted is an error.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -14,6 +17,22 @@ namespace velmora {
 /// does not decode, or the encoding when there is no codec for it.
 [[nodiscard]] std::string decode_text(std::string_view bytes, const std::string& encoding,
                                       const std::filesystem::path& file);
+
+/// Encodes the text, as decode_text gave it, back into the encoding and
+/// compares the result with the bytes it was decoded from (mark excluded):
+/// the offset where they first part, or nothing when they are the same.
+/// A character the encoding cannot hold parts them where it stands.
+[[nodiscard]] std::optional<std::size_t> first_round_trip_difference(std::string_view text, std::string_view bytes,
+                                                                    const std::string& encoding,
+                                                                    const std::filesystem::path& file);
+
+/// What each byte stands for on its own when the encoding is a single-byte
+/// code page; kNoCodePoint for a byte that stands for nothing. Nothing for
+/// an encoding in which some characters take more than one byte.
+inline constexpr char32_t kNoCodePoint = 0xFFFFFFFF;
+using SingleByteTable = std::array<char32_t, 256>;
+[[nodiscard]] std::optional<SingleByteTable> single_byte_table(const std::string& encoding,
+                                                              const std::filesystem::path& file);
 
 /// Encodes UTF-8 text piece by piece into a named encoding, byte-order mark first.
 class TextEncoder {

@@ -3,7 +3,9 @@
 // manages some tens of megabytes a second, a plain validation gigabytes.
 #include <iconv.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <utf8/unchecked.h>
 
 #include "encoding_names.h"
 #include "failure_messages.h"
@@ -42,6 +44,19 @@ iconv_t open_codec(const std::string& to, const std::string& from, const std::st
     }
     return cd;
 }
+
+// Closes a conversion descriptor on every way out.
+class Codec {
+public:
+    explicit Codec(iconv_t cd) : cd_(cd) {}
+    ~Codec() { iconv_close(cd_); }
+    Codec(const Codec&) = delete;
+    Codec& operator=(const Codec&) = delete;
+    [[nodiscard]] iconv_t get() const { return cd_; }
+
+private:
+    iconv_t cd_;
+};
 
 [[noreturn]] void throw_undecodable(const std::filesystem::path& file, const std::string& encoding,
                                     std::size_t offset)
@@ -100,6 +115,64 @@ std::string decode_text(std::string_view bytes, const std::string& encoding, con
     iconv_close(cd);
     text.resize(written);
     return text;
+}
+
+std::optional<std::size_t> first_round_trip_difference(std::string_view text, std::string_view bytes,
+                                                      const std::string& encoding, const std::filesystem::path& file)
+{
+    const Codec codec(open_codec(writing_form(encoding).codec_name, "UTF-8", encoding, file));
+    // Encoded a block at a time and compared as it comes: no second copy of the file.
+    char block[64 * 1024];
+    const char* in = text.data();
+    std::size_t in_left = text.size();
+    std::size_t matched = 0;
+    for (bool flushing = false;;) {
+        char* out = block;
+        std::size_t out_left = sizeof block;
+        const std::size_t result = flushing ? call_iconv(&iconv, codec.get(), nullptr, nullptr, &out, &out_left)
+                                            : call_iconv(&iconv, codec.get(), &in, &in_left, &out, &out_left);
+        const int error = errno;
+        const std::string_view produced(block, sizeof block - out_left);
+        const std::string_view expected = bytes.substr(matched, produced.size());
+        const auto parted = std::mismatch(produced.begin(), produced.end(), expected.begin(), expected.end());
+        if (parted.first != produced.end()) return matched + static_cast<std::size_t>(parted.first - produced.begin());
+        matched += produced.size();
+        if (result == static_cast<std::size_t>(-1)) {
+            if (error == E2BIG) continue;
+            return matched;  // a character the encoding cannot hold
+        }
+        if (flushing) break;
+        flushing = true;
+    }
+    if (matched != bytes.size()) return matched;
+    return std::nullopt;
+}
+
+std::optional<SingleByteTable> single_byte_table(const std::string& encoding, const std::filesystem::path& file)
+{
+    const Codec codec(open_codec("UTF-8", reading_form(encoding, {}).codec_name, encoding, file));
+    SingleByteTable table{};
+    for (unsigned value = 0; value < table.size(); ++value) {
+        call_iconv(&iconv, codec.get(), nullptr, nullptr, nullptr, nullptr);  // back to the initial state
+        const char byte = static_cast<char>(value);
+        const char* in = &byte;
+        std::size_t in_left = 1;
+        char utf8[16];
+        char* out = utf8;
+        std::size_t out_left = sizeof utf8;
+        const std::size_t result = call_iconv(&iconv, codec.get(), &in, &in_left, &out, &out_left);
+        const int error = errno;
+        // A byte that begins a longer sequence (or an escape) makes it multi-byte.
+        if (result == static_cast<std::size_t>(-1) && error == EINVAL) return std::nullopt;
+        const std::string_view produced(utf8, sizeof utf8 - out_left);
+        table[value] = kNoCodePoint;
+        if (result != static_cast<std::size_t>(-1) && !produced.empty()) {
+            const char* it = produced.data();
+            const auto code_point = static_cast<char32_t>(utf8::unchecked::next(it));
+            if (it == produced.data() + produced.size()) table[value] = code_point;
+        }
+    }
+    return table;
 }
 
 class TextEncoder::Impl {

@@ -146,10 +146,11 @@ UINT open_code_page(const std::string& codec_name, const std::string& encoding, 
     throw CleanupError("檔案「" + display_name(file) + "」太大，無法以 " + encoding + " 轉換（上限約 2 GB）。檔案未變更。");
 }
 
-[[noreturn]] void throw_conversion_failed(const std::filesystem::path& file, const std::string& encoding)
+[[noreturn]] void throw_conversion_failed(const std::filesystem::path& file, const std::string& encoding,
+                                          DWORD error)
 {
     throw CleanupError("以 " + encoding + " 轉換檔案「" + display_name(file) + "」時發生錯誤（Windows 錯誤碼 " +
-                       std::to_string(GetLastError()) + "）。檔案未變更。");
+                       std::to_string(error) + "）。檔案未變更。");
 }
 
 // UTF-16 and UTF-32 in either byte order. Returns the offset of the first unit
@@ -209,24 +210,45 @@ int checked_length(std::size_t size, const std::filesystem::path& file, const st
     return static_cast<int>(size);
 }
 
-// MultiByteToWideChar over the whole input; nullopt when it refuses it.
-std::optional<std::wstring> to_wide(UINT code_page, DWORD flags, std::string_view bytes)
+// The error a refused conversion leaves, read right after the call that failed.
+DWORD error_after_failure()
 {
+    const DWORD error = GetLastError();
+    return error != 0 ? error : ERROR_NO_UNICODE_TRANSLATION;
+}
+
+// MultiByteToWideChar over the whole input; nullopt, with the reason in
+// `error`, when it refuses it.
+std::optional<std::wstring> to_wide(UINT code_page, DWORD flags, std::string_view bytes, DWORD& error)
+{
+    error = 0;
     if (bytes.empty()) return std::wstring();
     const int length = static_cast<int>(bytes.size());
     const int needed = MultiByteToWideChar(code_page, flags, bytes.data(), length, nullptr, 0);
-    if (needed <= 0) return std::nullopt;
+    if (needed <= 0) {
+        error = error_after_failure();
+        return std::nullopt;
+    }
     std::wstring wide(static_cast<std::size_t>(needed), L'\0');
     if (MultiByteToWideChar(code_page, flags, bytes.data(), length, wide.data(), needed) != needed) {
+        error = error_after_failure();
         return std::nullopt;
     }
     return wide;
 }
 
-// WideCharToMultiByte over the whole input; nullopt when it refuses it or,
-// where the flag can be asked for, when a character had to be replaced.
-std::optional<std::string> from_wide(UINT code_page, bool strict, std::wstring_view wide)
+std::optional<std::wstring> to_wide(UINT code_page, DWORD flags, std::string_view bytes)
 {
+    DWORD ignored = 0;
+    return to_wide(code_page, flags, bytes, ignored);
+}
+
+// WideCharToMultiByte over the whole input; nullopt, with the reason in
+// `error`, when it refuses it or, where the flag can be asked for, when a
+// character had to be replaced.
+std::optional<std::string> from_wide(UINT code_page, bool strict, std::wstring_view wide, DWORD& error)
+{
+    error = 0;
     if (wide.empty()) return std::string();
     const int length = static_cast<int>(wide.size());
     const DWORD flags = strict ? WC_NO_BEST_FIT_CHARS : 0;
@@ -234,29 +256,54 @@ std::optional<std::string> from_wide(UINT code_page, bool strict, std::wstring_v
     BOOL* used_default_flag = strict ? &used_default : nullptr;
     const int needed =
         WideCharToMultiByte(code_page, flags, wide.data(), length, nullptr, 0, nullptr, used_default_flag);
-    if (needed <= 0 || used_default) return std::nullopt;
+    if (needed <= 0) {
+        error = error_after_failure();
+        return std::nullopt;
+    }
     std::string bytes(static_cast<std::size_t>(needed), '\0');
     if (WideCharToMultiByte(code_page, flags, wide.data(), length, bytes.data(), needed, nullptr,
-                            used_default_flag) != needed ||
-        used_default) {
+                            used_default_flag) != needed) {
+        error = error_after_failure();
+        return std::nullopt;
+    }
+    if (used_default) {
+        error = ERROR_NO_UNICODE_TRANSLATION;
         return std::nullopt;
     }
     return bytes;
 }
 
-// Where strict flags are refused: converting back must give the input again.
-std::optional<std::wstring> to_wide_round_trip(UINT code_page, std::string_view bytes)
+std::optional<std::string> from_wide(UINT code_page, bool strict, std::wstring_view wide)
 {
-    std::optional<std::wstring> wide = to_wide(code_page, 0, bytes);
-    if (!wide || from_wide(code_page, false, *wide) != bytes) return std::nullopt;
+    DWORD ignored = 0;
+    return from_wide(code_page, strict, wide, ignored);
+}
+
+// Where strict flags are refused: converting back must give the input again.
+std::optional<std::wstring> to_wide_round_trip(UINT code_page, std::string_view bytes, DWORD& error)
+{
+    std::optional<std::wstring> wide = to_wide(code_page, 0, bytes, error);
+    if (wide && from_wide(code_page, false, *wide) != bytes) {
+        error = ERROR_NO_UNICODE_TRANSLATION;
+        return std::nullopt;
+    }
     return wide;
+}
+
+std::optional<std::string> from_wide_round_trip(UINT code_page, std::wstring_view wide, DWORD& error)
+{
+    std::optional<std::string> bytes = from_wide(code_page, false, wide, error);
+    if (bytes && to_wide(code_page, 0, *bytes) != wide) {
+        error = ERROR_NO_UNICODE_TRANSLATION;
+        return std::nullopt;
+    }
+    return bytes;
 }
 
 std::optional<std::string> from_wide_round_trip(UINT code_page, std::wstring_view wide)
 {
-    std::optional<std::string> bytes = from_wide(code_page, false, wide);
-    if (!bytes || to_wide(code_page, 0, *bytes) != wide) return std::nullopt;
-    return bytes;
+    DWORD ignored = 0;
+    return from_wide_round_trip(code_page, wide, ignored);
 }
 
 // The offset of the first byte that does not decode, found one character at
@@ -342,19 +389,53 @@ std::string decode_text(std::string_view bytes, const std::string& encoding, con
     checked_length(body.size(), file, encoding);
     bool round_trip = takes_no_flags(code_page);
     std::optional<std::wstring> wide;
+    DWORD error = 0;
     if (!round_trip) {
-        wide = to_wide(code_page, MB_ERR_INVALID_CHARS, body);
-        if (!wide && GetLastError() == ERROR_INVALID_FLAGS) round_trip = true;
+        wide = to_wide(code_page, MB_ERR_INVALID_CHARS, body, error);
+        if (!wide && error == ERROR_INVALID_FLAGS) round_trip = true;
     }
-    if (round_trip) wide = to_wide_round_trip(code_page, body);
+    if (round_trip) wide = to_wide_round_trip(code_page, body, error);
     if (!wide) {
-        if (!round_trip && GetLastError() != ERROR_NO_UNICODE_TRANSLATION) throw_conversion_failed(file, encoding);
+        if (error != ERROR_NO_UNICODE_TRANSLATION) throw_conversion_failed(file, encoding, error);
         throw_undecodable(file, encoding, form.mark.size() + first_undecodable(code_page, round_trip, body));
     }
     std::string text;
     text.reserve(wide->size() * 3 / 2);
     utf8::unchecked::utf16to8(wide->begin(), wide->end(), std::back_inserter(text));
     return text;
+}
+
+std::optional<std::size_t> first_round_trip_difference(std::string_view text, std::string_view bytes,
+                                                      const std::string& encoding, const std::filesystem::path& file)
+{
+    const UINT code_page = open_code_page(writing_form(encoding).codec_name, encoding, file);
+    checked_length(text.size(), file, encoding);
+    std::wstring wide;
+    wide.reserve(text.size());
+    utf8::unchecked::utf8to16(text.begin(), text.end(), std::back_inserter(wide));
+    // No strict flags: a character the code page lacks comes out as something
+    // else, and so parts the two where it stands.
+    const std::optional<std::string> back = from_wide(code_page, false, wide);
+    if (!back) return 0;
+    const auto parted = std::mismatch(bytes.begin(), bytes.end(), back->begin(), back->end());
+    if (parted.first == bytes.end() && parted.second == back->end()) return std::nullopt;
+    return static_cast<std::size_t>(parted.first - bytes.begin());
+}
+
+std::optional<SingleByteTable> single_byte_table(const std::string& encoding, const std::filesystem::path& file)
+{
+    const UINT code_page = open_code_page(reading_form(encoding, {}).codec_name, encoding, file);
+    CPINFO info{};
+    if (!GetCPInfo(code_page, &info) || info.MaxCharSize != 1) return std::nullopt;
+    SingleByteTable table{};
+    for (unsigned value = 0; value < table.size(); ++value) {
+        const char byte = static_cast<char>(value);
+        wchar_t wide[2] = {};
+        const int length = MultiByteToWideChar(code_page, MB_ERR_INVALID_CHARS, &byte, 1, wide, 2);
+        table[value] = length == 1 && (wide[0] < 0xD800 || wide[0] > 0xDFFF) ? static_cast<char32_t>(wide[0])
+                                                                             : kNoCodePoint;
+    }
+    return table;
 }
 
 class TextEncoder::Impl {
@@ -408,12 +489,16 @@ public:
         if (direct_ == DirectForm::none) {
             checked_length(pending_.size(), file_, encoding_);
             std::optional<std::string> converted;
+            DWORD error = 0;
             if (!round_trip_) {
-                converted = from_wide(code_page_, true, pending_);
-                if (!converted && GetLastError() == ERROR_INVALID_FLAGS) round_trip_ = true;
+                converted = from_wide(code_page_, true, pending_, error);
+                if (!converted && error == ERROR_INVALID_FLAGS) round_trip_ = true;
             }
-            if (round_trip_) converted = from_wide_round_trip(code_page_, pending_);
-            if (!converted) throw_unencodable(first_unencodable(code_page_, round_trip_, pending_));
+            if (round_trip_) converted = from_wide_round_trip(code_page_, pending_, error);
+            if (!converted) {
+                if (error != ERROR_NO_UNICODE_TRANSLATION) throw_conversion_failed(file_, encoding_, error);
+                throw_unencodable(first_unencodable(code_page_, round_trip_, pending_));
+            }
             bytes_.append(*converted);
         }
         return std::move(bytes_);

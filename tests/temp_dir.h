@@ -21,7 +21,11 @@ public:
         std::filesystem::permissions(path_, std::filesystem::perms::owner_all | std::filesystem::perms::group_exec |
                                                 std::filesystem::perms::others_exec);
     }
-    ~TempDir() { std::filesystem::remove_all(path_); }
+    ~TempDir()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
 
@@ -31,6 +35,17 @@ public:
 private:
     std::filesystem::path path_;
 };
+
+/// The path as the system takes it at any length: Windows needs the \\?\ form
+/// past 260 characters.
+inline std::filesystem::path long_form(const std::filesystem::path& path)
+{
+#ifdef _WIN32
+    return std::filesystem::path(L"\\\\?\\" + std::filesystem::absolute(path).native());
+#else
+    return path;
+#endif
+}
 
 inline void write_bytes(const std::filesystem::path& file, std::string_view bytes)
 {

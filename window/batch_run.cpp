@@ -2,8 +2,7 @@
 
 #include "file_list.h"
 #include "platform.h"
-
-#include <system_error>
+#include "velmora/engine.h"
 
 namespace velmora {
 
@@ -11,13 +10,6 @@ namespace {
 
 const wxString kError = wxString::FromUTF8("錯誤");
 const wxString kDone = wxString::FromUTF8("完成");
-
-// A directory or a link that leads nowhere is as missing as no file at all.
-bool is_existing_regular_file(const std::filesystem::path& path)
-{
-    std::error_code ignored;
-    return std::filesystem::is_regular_file(path, ignored);
-}
 
 }  // namespace
 

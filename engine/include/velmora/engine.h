@@ -75,8 +75,14 @@ void cleanup_pass(LineList& lines);
 /// Detects the encoding of the file at path from all of its bytes.
 [[nodiscard]] EncodingName myFileCode(const std::filesystem::path& path);
 
+/// True when the path names an existing regular file, following links; a
+/// folder or a link that leads nowhere is none.
+[[nodiscard]] bool is_existing_regular_file(const std::filesystem::path& path);
+
 /// Cleans the file at path and rewrites it in place, in its own encoding.
-/// Throws CleanupError; on any failure the file keeps its original bytes.
+/// Every character the rules do not touch keeps the exact bytes it was read
+/// from; a file for which that cannot be made sure is refused. Throws
+/// CleanupError; on any failure the file keeps its original bytes.
 void myDelBrlPgsl(const std::filesystem::path& path);
 
 }  // namespace velmora

@@ -1,0 +1,23 @@
+// Guards that refuse a file rather than change bytes the rules did not touch.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace velmora {
+
+/// For encodings whose codec is not one-to-one (duplicate codes, composing
+/// code pages, escape sequences): encoding the decoded text must give back
+/// exactly the bytes it came from. Throws CleanupError naming where they part.
+void require_exact_round_trip(std::string_view text, std::string_view bytes, const std::string& encoding,
+                              const std::filesystem::path& file);
+
+/// For a single-byte code page, which may be a wrong guess for a multi-byte
+/// file: a white-space byte outside ASCII that trimming would cut right after
+/// another byte outside ASCII may be the end of a character. Throws
+/// CleanupError instead of cutting it.
+void require_whole_characters_at_line_ends(std::string_view bytes, const std::string& encoding,
+                                           const std::filesystem::path& file);
+
+}  // namespace velmora
