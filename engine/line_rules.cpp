@@ -47,11 +47,21 @@ std::size_t count_code_points_up_to(std::string_view utf8, std::size_t limit)
 
 }  // namespace
 
-std::size_t prepare_line_in_place(char* line, std::size_t size)
+std::string_view prepare_line_view(std::string_view line, std::string& scratch)
 {
-    size = length_without_trailing_white_space(std::string_view(line, size));
-    for (const Substitution& rule : build_substitutions()) size = substitute_in_place(line, size, rule);
-    return size;
+    std::string_view prepared = line.substr(0, length_without_trailing_white_space(line));
+    // Most lines hold no pattern: they are not copied at all.
+    bool copied = false;
+    for (const Substitution& rule : build_substitutions()) {
+        if (prepared.find(rule.pattern) == std::string_view::npos) continue;
+        if (!copied) {
+            scratch.assign(prepared);
+            copied = true;
+        }
+        scratch.resize(substitute_in_place(scratch.data(), scratch.size(), rule));
+        prepared = scratch;
+    }
+    return prepared;
 }
 
 std::size_t page_marker_length(std::string_view line)
@@ -69,9 +79,8 @@ bool is_short_page_line(std::string_view line)
 
 std::string prepare_line(std::string_view line)
 {
-    std::string prepared(line);
-    prepared.resize(prepare_line_in_place(prepared.data(), prepared.size()));
-    return prepared;
+    std::string scratch;
+    return std::string(prepare_line_view(line, scratch));
 }
 
 bool is_page_line(std::string_view line) { return page_marker_length(line) != 0; }

@@ -2,19 +2,21 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace velmora {
 
 inline constexpr std::string_view kSeparatorPrefix = " -----------------------------------#";
 
-/// Prepares the line held in [line, line + size) in place; returns its new size.
-std::size_t prepare_line_in_place(char* line, std::size_t size);
+/// The line as line preparation leaves it: a view into the line itself when
+/// at most trailing white space goes, else into `scratch`, which it fills.
+[[nodiscard]] std::string_view prepare_line_view(std::string_view line, std::string& scratch);
 
 /// A page-number line of at most seven code points, marker included.
-bool is_short_page_line(std::string_view line);
+[[nodiscard]] bool is_short_page_line(std::string_view line);
 
 /// Length of the page-number marker the line begins with, or 0.
-std::size_t page_marker_length(std::string_view line);
+[[nodiscard]] std::size_t page_marker_length(std::string_view line);
 
 }  // namespace velmora

@@ -1,17 +1,25 @@
-// Arbitrary bytes through decoding, line preparation and the clean-up pass.
-// What must hold of any result: no sanitizer report, no two adjacent empty
-// lines, no page-number line left, agreement with the literal index walks,
-// and a second pass that changes nothing.
+// Arbitrary bytes through the whole clean-up of a file's content. For any
+// input the engine either refuses it, or:
+// - the output decodes to the rules applied to the decoded input (the line
+//   rules and the literal index walks of the pass);
+// - every line the rules left as it was keeps its exact original bytes;
+// - cleaning the output again changes nothing;
+// and no sanitizer reports anything on the way.
+#include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "../literal_pass.h"
-#include "encoding_detection.h"
-#include "line_reader.h"
+#include "encoding_choice.h"
+#include "encoding_names.h"
+#include "file_cleaning.h"
 #include "text_codec.h"
+#include "text_lines.h"
 #include "velmora/engine.h"
 
 namespace {
@@ -24,45 +32,94 @@ void require(bool condition, const char* what)
     }
 }
 
-// The first byte picks how the rest is read.
-constexpr const char* kEncodings[] = {"UTF-8", "UTF-8-SIG", "UTF-16", "UTF-32", "BIG5",
-                                      "ASCII", "WINDOWS-1252", "ISO-2022-JP", "GB18030"};
+std::vector<std::string_view> lines_of(std::string_view text)
+{
+    std::vector<std::string_view> lines;
+    velmora::for_each_line(text, [&](std::string_view line) { lines.push_back(line); });
+    return lines;
+}
+
+// The literal walks over (line, index of the input line it came from).
+using Traced = std::pair<std::string, std::size_t>;
+
+std::vector<Traced> traced_literal_pass(const std::vector<std::string>& prepared)
+{
+    std::vector<Traced> lines;
+    for (std::size_t i = 0; i < prepared.size(); ++i) lines.emplace_back(prepared[i], i);
+    const auto short_page = [](const std::string& line) {
+        return velmora::is_page_line(line) && velmora::testing::code_points(line) <= 7;
+    };
+    for (std::size_t i = lines.size(); i-- > 1;) {
+        if (lines[i].first.empty() && lines[i - 1].first.empty()) lines.erase(lines.begin() + static_cast<long>(i));
+    }
+    const auto drop_after_short_page = [&](std::vector<Traced>& list) {
+        for (std::size_t i = list.size(); i-- > 1;) {
+            if (list[i].first.empty() && short_page(list[i - 1].first)) {
+                list.erase(list.begin() + static_cast<long>(i));
+            }
+        }
+    };
+    drop_after_short_page(lines);
+    std::reverse(lines.begin(), lines.end());
+    drop_after_short_page(lines);
+    std::reverse(lines.begin(), lines.end());
+    for (Traced& line : lines) line.first = velmora::convert_page_line(line.first);
+    return lines;
+}
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    if (size == 0) return 0;
-    const std::string_view bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
-    const std::size_t choice = data[0] % (std::size(kEncodings) + 1);
-    std::string encoding;
-    if (choice == std::size(kEncodings)) {
-        const velmora::EncodingName detected = velmora::detect_encoding(bytes);
-        encoding = detected ? *detected : "UTF-8";
-    } else {
-        encoding = kEncodings[choice];
-    }
-
-    std::string text;
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    velmora::CleanedBytes cleaned;
     try {
-        text = velmora::decode_text(bytes, encoding, "fuzz.brl");
+        cleaned = velmora::clean_file_bytes(bytes, "fuzz.brl");
     } catch (const velmora::CleanupError&) {
-        return 0;  // refused input: nothing more to check
+        return 0;  // refused: the file would be left as it was
+    }
+    if (cleaned.bytes == bytes) return 0;  // nothing would be written
+
+    const std::string input_text = velmora::decode_text(bytes, cleaned.encoding, "fuzz.brl");
+    const std::string output_text = velmora::decode_text(cleaned.bytes, cleaned.encoding, "fuzz.brl");
+    const std::vector<std::string_view> input_lines = lines_of(input_text);
+    if (input_lines.size() > 512) return 0;  // the literal walks are quadratic
+
+    std::vector<std::string> prepared;
+    for (std::string_view line : input_lines) prepared.push_back(velmora::prepare_line(line));
+    const std::vector<Traced> expected = traced_literal_pass(prepared);
+
+    // The output is the rules applied, every line ended by CR LF.
+    std::string expected_text;
+    for (const Traced& line : expected) expected_text += line.first + "\r\n";
+    require(output_text == expected_text, "the output is not the rules applied to the input");
+
+    // Lines the rules left alone keep their bytes; the bytes split like the
+    // text wherever CR and LF are single bytes of their own.
+    if (!velmora::is_utf16_or_utf32(cleaned.encoding)) {
+        const std::string_view input_mark = velmora::reading_form(cleaned.encoding, bytes).mark;
+        const std::string_view output_mark = velmora::reading_form(cleaned.encoding, cleaned.bytes).mark;
+        require(input_mark == output_mark, "the byte-order mark changed");
+        const std::vector<std::string_view> input_byte_lines = lines_of(bytes.substr(input_mark.size()));
+        const std::vector<std::string_view> output_byte_lines =
+            lines_of(std::string_view(cleaned.bytes).substr(output_mark.size()));
+        require(input_byte_lines.size() == input_lines.size(), "input bytes and text split differently");
+        require(output_byte_lines.size() == expected.size(), "output bytes and text split differently");
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            const std::size_t from = expected[i].second;
+            if (expected[i].first == input_lines[from]) {
+                require(output_byte_lines[i] == input_byte_lines[from], "an untouched line changed its bytes");
+            }
+        }
     }
 
-    velmora::LineList lines = velmora::read_prepared_lines(text);
-    const std::vector<std::string> prepared = lines.to_vector();
-    velmora::cleanup_pass(lines);
-
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        require(!velmora::is_page_line(lines[i]), "a page-number line is left");
-        require(i == 0 || !lines[i].empty() || !lines[i - 1].empty(), "two adjacent empty lines");
+    // Read the same way again, the output is already clean. (The detector may
+    // guess otherwise for the changed text; that is another reading.)
+    try {
+        if (velmora::choose_reading(cleaned.bytes, "fuzz.brl").encoding != cleaned.encoding) return 0;
+    } catch (const velmora::CleanupError&) {
+        return 0;
     }
-    if (prepared.size() <= 256) {
-        require(lines.to_vector() == velmora::testing::literal_pass(prepared), "differs from the index walks");
-    }
-    velmora::LineList again = lines;
-    velmora::cleanup_pass(again);
-    require(again == lines, "a second pass changes the result");
+    require(velmora::clean_file_bytes(cleaned.bytes, "fuzz.brl").bytes == cleaned.bytes, "cleaning again changes it");
     return 0;
 }

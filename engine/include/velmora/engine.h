@@ -44,7 +44,6 @@ public:
     friend std::ostream& operator<<(std::ostream& out, const LineList& lines);
 
 private:
-    friend class LineListEditor;
     std::string text_;
     std::vector<std::size_t> ends_;  // end offset of each line in text_
 };
