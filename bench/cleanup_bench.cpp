@@ -1,7 +1,10 @@
 // Prints, for each generated input, the median time of myDelBrlPgsl against
-// a baseline that reads the file, runs the detector over it and writes it
-// back, their ratio, and the peak memory of one clean-up as a multiple of the
-// file size (measured in a fresh process, so nothing of this one is counted).
+// a floor that reads the file, runs the detector over it and writes as many
+// bytes as the clean-up writes, with their ratio; the median time of
+// unix2dos converting the same file in place (line endings only), with the
+// clean-up's ratio to it; and the peak memory of one clean-up as a multiple
+// of the file size (measured in a fresh process, so nothing of this one is
+// counted).
 //
 //   cleanup_bench [--runs N] [--scale F] [--dir D]
 #include <fcntl.h>
@@ -11,6 +14,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -32,8 +36,8 @@ void write_file(const std::filesystem::path& file, const std::string& bytes)
     if (!out.flush()) throw std::runtime_error("cannot write " + file.string());
 }
 
-// The least a tool must do: read, detect, write back, flush.
-void baseline(const std::filesystem::path& file)
+// The least a tool must do: read, detect, write its output back, flush.
+void baseline(const std::filesystem::path& file, std::size_t output_size)
 {
     std::string bytes(std::filesystem::file_size(file), '\0');
     {
@@ -48,6 +52,7 @@ void baseline(const std::filesystem::path& file)
     volatile char first = *uchardet_get_charset(detector);
     (void)first;
     uchardet_delete(detector);
+    bytes.resize(output_size, '\n');
     const int fd = ::open(file.c_str(), O_WRONLY | O_TRUNC);
     if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()) || ::fsync(fd) != 0) {
         throw std::runtime_error("baseline cannot write " + file.string());
@@ -67,6 +72,15 @@ double median_seconds(int runs, const std::filesystem::path& file, const std::st
     }
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
+}
+
+// unix2dos, in place and quiet, when the system has it.
+bool have_unix2dos() { return std::system("unix2dos --version >/dev/null 2>&1") == 0; }
+
+void unix2dos(const std::filesystem::path& file)
+{
+    const std::string command = "unix2dos -q '" + file.string() + "'";
+    if (std::system(command.c_str()) != 0) throw std::runtime_error("failed: " + command);
 }
 
 // The high-water mark of this process's resident set, in bytes.
@@ -115,19 +129,31 @@ int main(int argc, char** argv)
         }
         const std::filesystem::path file = dir / ("velmora-bench-" + std::to_string(::getpid()) + ".brl");
 
-        std::printf("%-26s %10s %12s %12s %7s %12s\n", "input", "size MB", "cleanup s", "baseline s", "ratio",
-                    "peak / size");
+        const bool with_unix2dos = have_unix2dos();
+        std::printf("%-26s %8s %8s %10s %8s %6s %10s %6s %8s\n", "input", "in MB", "out MB", "cleanup s", "floor s",
+                    "ratio", "unix2dos s", "ratio", "peak/in");
         for (const velmora::bench::Input& input : velmora::bench::generate_inputs(scale)) {
             const double cleanup = median_seconds(runs, file, input.bytes, velmora::myDelBrlPgsl);
-            const double base = median_seconds(runs, file, input.bytes, baseline);
+            const std::size_t output_size = std::filesystem::file_size(file);
+            const double floor = median_seconds(runs, file, input.bytes,
+                                                [&](const std::filesystem::path& f) { baseline(f, output_size); });
+            const double dos = with_unix2dos ? median_seconds(runs, file, input.bytes, unix2dos) : 0.0;
             const double peak = peak_memory_of_one_cleanup(argv[0], file, input.bytes);
-            std::printf("%-26s %10.1f %12.3f %12.3f %7.2f %12.2f\n", input.name.c_str(),
-                        static_cast<double>(input.bytes.size()) / 1e6, cleanup, base, cleanup / base,
-                        peak / static_cast<double>(input.bytes.size()));
+            const double size = static_cast<double>(input.bytes.size());
+            std::printf("%-26s %8.1f %8.1f %10.3f %8.3f %6.2f", input.name.c_str(), size / 1e6,
+                        static_cast<double>(output_size) / 1e6, cleanup, floor, cleanup / floor);
+            if (with_unix2dos) {
+                std::printf(" %10.3f %6.2f", dos, cleanup / dos);
+            } else {
+                std::printf(" %10s %6s", "n/a", "n/a");
+            }
+            std::printf(" %8.2f\n", peak / size);
             std::fflush(stdout);
         }
         std::filesystem::remove(file);
-        std::printf("medians of %d runs each; peak is the whole process's resident set\n", runs);
+        std::printf("medians of %d runs each; ratio: cleanup / floor (read + detect + write the output + fsync), "
+                    "then cleanup / unix2dos; peak is the whole process's resident set\n",
+                    runs);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "cleanup_bench: %s\n", error.what());
         return 1;

@@ -14,6 +14,8 @@ packages=(
     xvfb xauth dbus-daemon at-spi2-core python3-pyatspi xdotool
     # Linux packaging checks
     dpkg-dev desktop-file-utils appstream
+    # the benchmark compares with unix2dos
+    dos2unix
 )
 
 missing=()

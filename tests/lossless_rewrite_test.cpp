@@ -167,7 +167,11 @@ TEST(LosslessRewrite, LongPathsWork)
     EXPECT_FALSE(is_existing_regular_file(deep));
     myDelBrlPgsl(file);
     EXPECT_EQ(read_bytes(testing::long_form(file)), "a\r\n");
-    std::filesystem::remove_all(testing::long_form(dir.path()));
+    // One by one: a whole-tree removal of a long \\?\ path fails with MinGW's library.
+    std::error_code ignored;
+    for (std::filesystem::path level = file; level != dir.path(); level = level.parent_path()) {
+        std::filesystem::remove(testing::long_form(level), ignored);
+    }
 }
 
 }  // namespace

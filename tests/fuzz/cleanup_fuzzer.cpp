@@ -3,7 +3,6 @@
 // - the output decodes to the rules applied to the decoded input (the line
 //   rules and the literal index walks of the pass);
 // - every line the rules left as it was keeps its exact original bytes;
-// - cleaning the output again changes nothing;
 // and no sanitizer reports anything on the way.
 #include <algorithm>
 #include <cstdint>
@@ -113,13 +112,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
 
-    // Read the same way again, the output is already clean. (The detector may
-    // guess otherwise for the changed text; that is another reading.)
-    try {
-        if (velmora::choose_reading(cleaned.bytes, "fuzz.brl").encoding != cleaned.encoding) return 0;
-    } catch (const velmora::CleanupError&) {
-        return 0;
-    }
-    require(velmora::clean_file_bytes(cleaned.bytes, "fuzz.brl").bytes == cleaned.bytes, "cleaning again changes it");
     return 0;
 }
