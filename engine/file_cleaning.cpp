@@ -16,7 +16,7 @@ constexpr std::string_view kLineEnd = "\r\n";
 
 // Prepares each line, runs the clean-up pass as the lines go by and encodes
 // the cleaned lines, each followed by CR LF, in one walk over the text.
-std::string clean_and_encode(std::string_view text, TextEncoder& encoder)
+ByteBuffer clean_and_encode(std::string_view text, TextEncoder& encoder)
 {
     std::string scratch;
     CleanupStream stream([&](std::string_view prefix, std::string_view rest) {
@@ -36,11 +36,11 @@ CleanedBytes clean_file_bytes(std::string_view bytes, const std::filesystem::pat
     const ReadingChoice fCode = choose_reading(bytes, file);
     const std::string_view body = bytes.substr(reading_form(fCode.encoding, bytes).mark.size());
     // A file that is only a byte-order mark holds no lines: nothing to clean.
-    if (body.empty()) return {fCode.encoding, std::string(bytes)};
+    if (body.empty()) return {fCode.encoding, ByteBuffer(bytes)};
 
     // UTF-8 and ASCII are their own text; anything else is decoded, and
     // refused unless its codec gives back exactly the bytes it read.
-    std::string decoded;
+    ByteBuffer decoded;
     if (!fCode.utf8_text) {
         decoded = decode_text(bytes, fCode.encoding, file);
         if (!is_utf16_or_utf32(fCode.encoding)) {

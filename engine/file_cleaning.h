@@ -5,11 +5,13 @@
 #include <string>
 #include <string_view>
 
+#include "large_buffer.h"
+
 namespace velmora {
 
 struct CleanedBytes {
     std::string encoding;  // what the bytes were read and are written in
-    std::string bytes;     // the whole cleaned file
+    ByteBuffer bytes;      // the whole cleaned file
 };
 
 /// Chooses the encoding, decodes, cleans and encodes the file's bytes,

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "large_buffer.h"
+
 namespace velmora {
 
 /// What tells the file that was read from any other: if any of it differs
@@ -23,7 +25,7 @@ struct FileIdentity {
 
 /// A file's bytes and the identity of the file they were read from.
 struct FileContent {
-    std::string bytes;
+    ByteBuffer bytes;
     FileIdentity identity;
 };
 

@@ -109,7 +109,7 @@ FileContent read_file(const std::filesystem::path& file)
         throw cannot_read(file, system_error_text(errno));
     }
     FileContent content{{}, identity_of(status)};
-    std::string& bytes = content.bytes;
+    ByteBuffer& bytes = content.bytes;
     bytes.resize(static_cast<std::size_t>(status.st_size) + 1);
     std::size_t done = 0;
     for (;;) {

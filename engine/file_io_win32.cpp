@@ -172,7 +172,7 @@ FileContent read_file(const std::filesystem::path& file)
         throw cannot_read(file, system_error_text(GetLastError()));
     }
     FileContent content{{}, *identity};
-    std::string& bytes = content.bytes;
+    ByteBuffer& bytes = content.bytes;
     bytes.resize(static_cast<std::size_t>(identity->size) + 1);
     std::size_t done = 0;
     for (;;) {

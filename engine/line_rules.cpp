@@ -47,12 +47,12 @@ std::size_t count_code_points_up_to(std::string_view utf8, std::size_t limit)
 
 }  // namespace
 
-std::string_view prepare_line_view(std::string_view line, std::string& scratch)
+std::string_view apply_substitutions(std::string_view prepared, std::string& scratch)
 {
-    std::string_view prepared = line.substr(0, length_without_trailing_white_space(line));
+    static const SubstitutionTable& substitutions = build_substitutions();
     // Most lines hold no pattern: they are not copied at all.
     bool copied = false;
-    for (const Substitution& rule : build_substitutions()) {
+    for (const Substitution& rule : substitutions) {
         if (prepared.find(rule.pattern) == std::string_view::npos) continue;
         if (!copied) {
             scratch.assign(prepared);

@@ -10,12 +10,14 @@
 #include <string>
 #include <string_view>
 
+#include "large_buffer.h"
+
 namespace velmora {
 
 /// Decodes the whole file content to UTF-8, leaving out a leading byte-order
 /// mark. Throws CleanupError naming the byte offset of the first byte that
 /// does not decode, or the encoding when there is no codec for it.
-[[nodiscard]] std::string decode_text(std::string_view bytes, const std::string& encoding,
+[[nodiscard]] ByteBuffer decode_text(std::string_view bytes, const std::string& encoding,
                                       const std::filesystem::path& file);
 
 /// Encodes the text, as decode_text gave it, back into the encoding and
@@ -46,7 +48,7 @@ public:
     /// Throws CleanupError on a character the encoding cannot hold.
     void append(std::string_view utf8);
     /// Ends any shift state and hands over the bytes.
-    [[nodiscard]] std::string finish();
+    [[nodiscard]] ByteBuffer finish();
 
 private:
     class Impl;

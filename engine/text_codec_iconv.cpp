@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <string>
 #include <utf8/unchecked.h>
 
 #include "encoding_names.h"
@@ -45,6 +48,69 @@ iconv_t open_codec(const std::string& to, const std::string& from, const std::st
     return cd;
 }
 
+// Text goes to iconv as UCS-4 in the host's byte order ("WCHAR_T"; glibc's
+// own internal form): its UTF-8 reader costs several times more than this one.
+constexpr const char* kWideText = "WCHAR_T";
+static_assert(sizeof(wchar_t) == 4, "iconv's WCHAR_T is taken to be UCS-4");
+
+// Appends the code points of valid UTF-8 text to `wide`.
+void append_code_points(std::string_view utf8, std::wstring& wide)
+{
+    const std::size_t start = wide.size();
+    wide.resize(start + utf8.size());  // never more code points than bytes
+    wchar_t* out = wide.data() + start;
+    const auto* in = reinterpret_cast<const unsigned char*>(utf8.data());
+    const auto* const end = in + utf8.size();
+    while (in != end) {
+        const unsigned lead = *in;
+        if (lead < 0x80) {
+            *out++ = static_cast<wchar_t>(lead);
+            in += 1;
+        } else if (lead < 0xE0) {
+            *out++ = static_cast<wchar_t>(((lead & 0x1Fu) << 6) | (in[1] & 0x3Fu));
+            in += 2;
+        } else if (lead < 0xF0) {
+            *out++ = static_cast<wchar_t>(((lead & 0x0Fu) << 12) | ((in[1] & 0x3Fu) << 6) | (in[2] & 0x3Fu));
+            in += 3;
+        } else {
+            *out++ = static_cast<wchar_t>(((lead & 0x07u) << 18) | ((in[1] & 0x3Fu) << 12) | ((in[2] & 0x3Fu) << 6) |
+                                          (in[3] & 0x3Fu));
+            in += 4;
+        }
+    }
+    wide.resize(static_cast<std::size_t>(out - wide.data()));
+}
+
+// Appends code points, as iconv gives them, to UTF-8 text.
+void append_utf8(std::wstring_view wide, ByteBuffer& utf8)
+{
+    const std::size_t start = utf8.size();
+    utf8.resize(start + wide.size() * 4);  // room for the longest
+    auto* out = reinterpret_cast<unsigned char*>(utf8.data() + start);
+    for (const wchar_t unit : wide) {
+        const auto c = static_cast<std::uint32_t>(unit);
+        if (c < 0x80) {
+            *out++ = static_cast<unsigned char>(c);
+        } else if (c < 0x800) {
+            *out++ = static_cast<unsigned char>(0xC0 | (c >> 6));
+            *out++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            *out++ = static_cast<unsigned char>(0xE0 | (c >> 12));
+            *out++ = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
+            *out++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
+        } else {
+            *out++ = static_cast<unsigned char>(0xF0 | (c >> 18));
+            *out++ = static_cast<unsigned char>(0x80 | ((c >> 12) & 0x3F));
+            *out++ = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
+            *out++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
+        }
+    }
+    utf8.resize(static_cast<std::size_t>(reinterpret_cast<char*>(out) - utf8.data()));
+}
+
+// Output of one conversion call goes through a block of this size.
+constexpr std::size_t kOutputBlock = 64 * 1024;
+
 // Closes a conversion descriptor on every way out.
 class Codec {
 public:
@@ -66,7 +132,7 @@ private:
 
 }  // namespace
 
-std::string decode_text(std::string_view bytes, const std::string& encoding, const std::filesystem::path& file)
+ByteBuffer decode_text(std::string_view bytes, const std::string& encoding, const std::filesystem::path& file)
 {
     const EncodingForm form = reading_form(encoding, bytes);
     const std::string_view body = bytes.substr(form.mark.size());
@@ -76,73 +142,84 @@ std::string decode_text(std::string_view bytes, const std::string& encoding, con
         if (const std::size_t bad = first_invalid_utf8(body); bad != body.size()) {
             throw_undecodable(file, encoding, form.mark.size() + bad);
         }
-        return std::string(body);
+        return ByteBuffer(body);
     case DirectForm::ascii:
         if (const std::size_t bad = first_non_ascii(body); bad != body.size()) {
             throw_undecodable(file, encoding, form.mark.size() + bad);
         }
-        return std::string(body);
+        return ByteBuffer(body);
     case DirectForm::none:
         break;
     }
 
-    const iconv_t cd = open_codec("UTF-8", form.codec_name, encoding, file);
-    std::string text;
-    text.resize(body.size() + body.size() / 2 + 16);
+    const Codec codec(open_codec(kWideText, form.codec_name, encoding, file));
+    ByteBuffer text;
+    text.reserve(body.size() + body.size() / 2 + 16);
+    wchar_t block[kOutputBlock / sizeof(wchar_t)];
     const char* in = body.data();
     std::size_t in_left = body.size();
-    std::size_t written = 0;
     for (bool flushing = false;;) {
-        char* out = text.data() + written;
-        std::size_t out_left = text.size() - written;
-        const std::size_t result = flushing ? call_iconv(&iconv, cd, nullptr, nullptr, &out, &out_left)
-                                            : call_iconv(&iconv, cd, &in, &in_left, &out, &out_left);
+        char* out = reinterpret_cast<char*>(block);
+        std::size_t out_left = sizeof block;
+        const std::size_t result = flushing ? call_iconv(&iconv, codec.get(), nullptr, nullptr, &out, &out_left)
+                                            : call_iconv(&iconv, codec.get(), &in, &in_left, &out, &out_left);
         const int error = errno;
-        written = text.size() - out_left;
+        append_utf8(std::wstring_view(block, (sizeof block - out_left) / sizeof(wchar_t)), text);
         if (result != static_cast<std::size_t>(-1)) {
             if (flushing) break;
             flushing = true;
             continue;
         }
-        if (error == E2BIG) {
-            text.resize(text.size() * 2);
-            continue;
-        }
-        iconv_close(cd);
+        if (error == E2BIG) continue;
         // EILSEQ: an invalid sequence; EINVAL: the file ends inside one.
         throw_undecodable(file, encoding, form.mark.size() + static_cast<std::size_t>(in - body.data()));
     }
-    iconv_close(cd);
-    text.resize(written);
     return text;
 }
 
 std::optional<std::size_t> first_round_trip_difference(std::string_view text, std::string_view bytes,
                                                       const std::string& encoding, const std::filesystem::path& file)
 {
-    const Codec codec(open_codec(writing_form(encoding).codec_name, "UTF-8", encoding, file));
+    const Codec codec(open_codec(writing_form(encoding).codec_name, kWideText, encoding, file));
     // Encoded a block at a time and compared as it comes: no second copy of the file.
-    char block[64 * 1024];
-    const char* in = text.data();
-    std::size_t in_left = text.size();
     std::size_t matched = 0;
-    for (bool flushing = false;;) {
-        char* out = block;
-        std::size_t out_left = sizeof block;
-        const std::size_t result = flushing ? call_iconv(&iconv, codec.get(), nullptr, nullptr, &out, &out_left)
-                                            : call_iconv(&iconv, codec.get(), &in, &in_left, &out, &out_left);
-        const int error = errno;
-        const std::string_view produced(block, sizeof block - out_left);
+    // Compares what a call produced; the offset where it parts from the bytes, if it does.
+    const auto compare = [&](std::string_view produced) -> std::optional<std::size_t> {
         const std::string_view expected = bytes.substr(matched, produced.size());
         const auto parted = std::mismatch(produced.begin(), produced.end(), expected.begin(), expected.end());
         if (parted.first != produced.end()) return matched + static_cast<std::size_t>(parted.first - produced.begin());
         matched += produced.size();
-        if (result == static_cast<std::size_t>(-1)) {
-            if (error == E2BIG) continue;
-            return matched;  // a character the encoding cannot hold
+        return std::nullopt;
+    };
+    char block[kOutputBlock];
+    std::wstring wide;
+    for (std::size_t at = 0; at < text.size();) {
+        // A piece of the text that ends between two characters.
+        std::size_t end = std::min(text.size(), at + kOutputBlock / 4);
+        while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
+        wide.clear();
+        append_code_points(text.substr(at, end - at), wide);
+        at = end;
+        const char* in = reinterpret_cast<const char*>(wide.data());
+        std::size_t in_left = wide.size() * sizeof(wchar_t);
+        while (in_left != 0) {
+            char* out = block;
+            std::size_t out_left = sizeof block;
+            const std::size_t result = call_iconv(&iconv, codec.get(), &in, &in_left, &out, &out_left);
+            const int error = errno;
+            if (const auto parted = compare(std::string_view(block, sizeof block - out_left))) return parted;
+            // A character the encoding cannot hold parts the two where it stands.
+            if (result == static_cast<std::size_t>(-1) && error != E2BIG) return matched;
         }
-        if (flushing) break;
-        flushing = true;
+    }
+    for (;;) {  // the end of any shift state
+        char* out = block;
+        std::size_t out_left = sizeof block;
+        const std::size_t result = call_iconv(&iconv, codec.get(), nullptr, nullptr, &out, &out_left);
+        const int error = errno;
+        if (const auto parted = compare(std::string_view(block, sizeof block - out_left))) return parted;
+        if (result != static_cast<std::size_t>(-1)) break;
+        if (error != E2BIG) return matched;
     }
     if (matched != bytes.size()) return matched;
     return std::nullopt;
@@ -182,7 +259,7 @@ public:
     {
         const EncodingForm form = writing_form(encoding);
         direct_ = direct_form(form.codec_name);
-        if (direct_ == DirectForm::none) cd_ = open_codec(form.codec_name, "UTF-8", encoding, file);
+        if (direct_ == DirectForm::none) cd_ = open_codec(form.codec_name, kWideText, encoding, file);
         bytes_.reserve(size_hint + form.mark.size());
         bytes_.append(form.mark);
     }
@@ -202,17 +279,17 @@ public:
             bytes_.append(utf8);
             return;
         case DirectForm::none:
-            pending_.append(utf8);
+            append_code_points(utf8, pending_);
             if (pending_.size() >= kBlockSize) convert_pending();
             return;
         }
     }
 
-    std::string finish()
+    ByteBuffer finish()
     {
         if (direct_ == DirectForm::ascii) {
             if (const std::size_t bad = first_non_ascii(bytes_); bad != bytes_.size()) {
-                throw_unencodable(std::string_view(bytes_).substr(bad));
+                throw_unencodable(first_code_point(std::string_view(bytes_).substr(bad)));
             }
         }
         if (direct_ == DirectForm::none) {
@@ -224,14 +301,18 @@ public:
 
 private:
     // Pieces are gathered so that iconv is called per block, not per line.
-    static constexpr std::size_t kBlockSize = 64 * 1024;
+    static constexpr std::size_t kBlockSize = 16 * 1024;
 
     void convert_pending()
     {
-        const char* in = pending_.data();
-        std::size_t in_left = pending_.size();
+        const char* in = reinterpret_cast<const char*>(pending_.data());
+        std::size_t in_left = pending_.size() * sizeof(wchar_t);
         while (in_left != 0) {
-            if (convert_step(&in, &in_left) == Step::failed) throw_unencodable(std::string_view(in, in_left));
+            if (convert_step(&in, &in_left) == Step::failed) {
+                wchar_t rejected = 0;
+                std::memcpy(&rejected, in, sizeof rejected);
+                throw_unencodable(static_cast<char32_t>(rejected));
+            }
         }
         pending_.clear();
     }
@@ -242,37 +323,35 @@ private:
         Step step;
         while ((step = convert_step(nullptr, nullptr)) == Step::needs_room) {
         }
-        if (step == Step::failed) throw_unencodable({});
+        if (step == Step::failed) throw_unencodable(U'\uFFFD');
     }
 
     enum class Step { done, needs_room, failed };
 
-    // One call of iconv with room to spare; E2BIG is answered by the next call.
+    // One call of iconv into a block; E2BIG is answered by the next call.
     Step convert_step(const char** in, std::size_t* in_left)
     {
-        const std::size_t written = bytes_.size();
-        const std::size_t room = (in_left ? *in_left : 0) * 4 + 64;
-        bytes_.resize(written + room);
-        char* out = bytes_.data() + written;
-        std::size_t out_left = room;
+        char block[kOutputBlock];
+        char* out = block;
+        std::size_t out_left = sizeof block;
         const std::size_t result = call_iconv(&iconv, cd_, in, in_left, &out, &out_left);
         const int error = errno;
-        bytes_.resize(written + room - out_left);
+        bytes_.append(block, sizeof block - out_left);
         if (result != static_cast<std::size_t>(-1)) return Step::done;
         return error == E2BIG ? Step::needs_room : Step::failed;
     }
 
-    [[noreturn]] void throw_unencodable(std::string_view rest) const
+    [[noreturn]] void throw_unencodable(char32_t character) const
     {
-        throw unencodable(file_, encoding_, first_code_point(rest));
+        throw unencodable(file_, encoding_, character);
     }
 
     std::string encoding_;
     std::filesystem::path file_;
     DirectForm direct_ = DirectForm::none;
     iconv_t cd_ = reinterpret_cast<iconv_t>(-1);
-    std::string bytes_;
-    std::string pending_;
+    ByteBuffer bytes_;
+    std::wstring pending_;
 };
 
 TextEncoder::TextEncoder(const std::string& encoding, const std::filesystem::path& file, std::size_t size_hint)
@@ -284,6 +363,6 @@ TextEncoder::~TextEncoder() = default;
 
 void TextEncoder::append(std::string_view utf8) { impl_->append(utf8); }
 
-std::string TextEncoder::finish() { return impl_->finish(); }
+ByteBuffer TextEncoder::finish() { return impl_->finish(); }
 
 }  // namespace velmora

@@ -156,7 +156,7 @@ UINT open_code_page(const std::string& codec_name, const std::string& encoding, 
 // UTF-16 and UTF-32 in either byte order. Returns the offset of the first unit
 // that is no character (a lone surrogate, a value past U+10FFFF, a cut-off unit).
 std::optional<std::size_t> decode_utf16_or_32(std::string_view bytes, std::size_t unit, bool big_endian,
-                                              std::string& text)
+                                              ByteBuffer& text)
 {
     const auto read_unit = [&](std::size_t at) {
         char32_t value = 0;
@@ -185,7 +185,7 @@ std::optional<std::size_t> decode_utf16_or_32(std::string_view bytes, std::size_
     return std::nullopt;
 }
 
-void encode_utf16_or_32(std::string_view utf8, std::size_t unit, bool big_endian, std::string& bytes)
+void encode_utf16_or_32(std::string_view utf8, std::size_t unit, bool big_endian, ByteBuffer& bytes)
 {
     const auto put_unit = [&](char32_t value) {
         for (std::size_t i = 0; i < unit; ++i) {
@@ -352,7 +352,7 @@ char32_t first_unencodable(UINT code_page, bool round_trip, std::wstring_view wi
 
 }  // namespace
 
-std::string decode_text(std::string_view bytes, const std::string& encoding, const std::filesystem::path& file)
+ByteBuffer decode_text(std::string_view bytes, const std::string& encoding, const std::filesystem::path& file)
 {
     const EncodingForm form = reading_form(encoding, bytes);
     const std::string_view body = bytes.substr(form.mark.size());
@@ -363,19 +363,19 @@ std::string decode_text(std::string_view bytes, const std::string& encoding, con
         if (const std::size_t bad = first_invalid_utf8(body); bad != body.size()) {
             throw_undecodable(file, encoding, form.mark.size() + bad);
         }
-        return std::string(body);
+        return ByteBuffer(body);
     case DirectForm::ascii:
         if (const std::size_t bad = first_non_ascii(body); bad != body.size()) {
             throw_undecodable(file, encoding, form.mark.size() + bad);
         }
-        return std::string(body);
+        return ByteBuffer(body);
     case DirectForm::utf16le:
     case DirectForm::utf16be:
     case DirectForm::utf32le:
     case DirectForm::utf32be: {
         const bool utf16 = direct == DirectForm::utf16le || direct == DirectForm::utf16be;
         const bool big_endian = direct == DirectForm::utf16be || direct == DirectForm::utf32be;
-        std::string text;
+        ByteBuffer text;
         if (const auto bad = decode_utf16_or_32(body, utf16 ? 2 : 4, big_endian, text)) {
             throw_undecodable(file, encoding, form.mark.size() + *bad);
         }
@@ -399,7 +399,7 @@ std::string decode_text(std::string_view bytes, const std::string& encoding, con
         if (error != ERROR_NO_UNICODE_TRANSLATION) throw_conversion_failed(file, encoding, error);
         throw_undecodable(file, encoding, form.mark.size() + first_undecodable(code_page, round_trip, body));
     }
-    std::string text;
+    ByteBuffer text;
     text.reserve(wide->size() * 3 / 2);
     utf8::unchecked::utf16to8(wide->begin(), wide->end(), std::back_inserter(text));
     return text;
@@ -479,7 +479,7 @@ public:
         }
     }
 
-    std::string finish()
+    ByteBuffer finish()
     {
         if (direct_ == DirectForm::ascii) {
             if (const std::size_t bad = first_non_ascii(bytes_); bad != bytes_.size()) {
@@ -515,7 +515,7 @@ private:
     DirectForm direct_ = DirectForm::none;
     UINT code_page_ = 0;
     bool round_trip_ = false;
-    std::string bytes_;
+    ByteBuffer bytes_;
     std::wstring pending_;
 };
 
@@ -528,6 +528,6 @@ TextEncoder::~TextEncoder() = default;
 
 void TextEncoder::append(std::string_view utf8) { impl_->append(utf8); }
 
-std::string TextEncoder::finish() { return impl_->finish(); }
+ByteBuffer TextEncoder::finish() { return impl_->finish(); }
 
 }  // namespace velmora

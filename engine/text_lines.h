@@ -1,8 +1,9 @@
 // Splitting text into lines without copying it.
 #pragma once
 
-#include <algorithm>
+#include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
@@ -10,27 +11,29 @@ namespace velmora {
 
 namespace detail {
 
-// The next occurrence of one byte, remembered until the walk passes it, so
-// that the whole text is searched once however the line breaks are mixed.
-class NextByte {
-public:
-    NextByte(std::string_view text, char byte) : text_(text), byte_(byte) {}
-
-    std::size_t at_or_after(std::size_t from)
-    {
-        if (found_ < from || found_ == kUnknown) {
-            const void* hit = std::memchr(text_.data() + from, byte_, text_.size() - from);
-            found_ = hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - text_.data()) : text_.size();
+/// The first CR or LF at or after `from`, or `end`. Eight bytes at a time:
+/// most lines are short, and a call per line to a library search costs more
+/// than the search.
+inline const char* find_line_break(const char* from, const char* end)
+{
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
+    const auto zero_bytes = [](std::uint64_t v) { return (v - kOnes) & ~v & kHighs; };
+    if (from != end && (*from == '\n' || *from == '\r')) return from;  // an empty line
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; end - from >= 8; from += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, from, 8);
+            // The lowest flagged byte is exact; flags above it may not be, and are not used.
+            const std::uint64_t breaks = zero_bytes(word ^ (kOnes * '\n')) | zero_bytes(word ^ (kOnes * '\r'));
+            if (breaks != 0) return from + std::countr_zero(breaks) / 8;
         }
-        return found_;
     }
-
-private:
-    static constexpr std::size_t kUnknown = static_cast<std::size_t>(-1);
-    std::string_view text_;
-    char byte_;
-    std::size_t found_ = kUnknown;
-};
+    for (; from != end; ++from) {
+        if (*from == '\n' || *from == '\r') return from;
+    }
+    return end;
+}
 
 }  // namespace detail
 
@@ -40,17 +43,13 @@ private:
 template <class Each>
 void for_each_line(std::string_view text, Each each)
 {
-    detail::NextByte next_lf(text, '\n');
-    detail::NextByte next_cr(text, '\r');
-    std::size_t read = 0;
-    while (read < text.size()) {
-        const std::size_t end = std::min(next_lf.at_or_after(read), next_cr.at_or_after(read));
-        each(text.substr(read, end - read));
-        read = end;
-        if (read < text.size()) {
-            const bool crlf = text[read] == '\r' && read + 1 < text.size() && text[read + 1] == '\n';
-            read += crlf ? 2 : 1;
-        }
+    const char* const end = text.data() + text.size();
+    const char* line = text.data();
+    while (line != end) {
+        const char* const line_end = detail::find_line_break(line, end);
+        each(std::string_view(line, static_cast<std::size_t>(line_end - line)));
+        if (line_end == end) return;
+        line = line_end + (*line_end == '\r' && line_end + 1 != end && line_end[1] == '\n' ? 2 : 1);
     }
 }
 

@@ -6,7 +6,7 @@
 
 namespace velmora {
 
-std::size_t length_without_trailing_white_space(std::string_view utf8)
+std::size_t length_without_trailing_wide_white_space(std::string_view utf8)
 {
     const char* const begin = utf8.data();
     const char* end = begin + utf8.size();

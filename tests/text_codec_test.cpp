@@ -35,7 +35,8 @@ std::string encode(const std::string& text, const std::string& encoding)
 {
     TextEncoder encoder(encoding, kFile, text.size());
     encoder.append(text);
-    return encoder.finish();
+    const ByteBuffer bytes = encoder.finish();
+    return std::string(bytes.begin(), bytes.end());
 }
 
 class CodecNames : public ::testing::TestWithParam<CodecCase> {};
@@ -53,7 +54,7 @@ TEST_P(CodecNames, DecodeAndEncodeBack)
         EXPECT_THROW(encode(c.text, c.name), CleanupError);
         return;
     }
-    std::string text;
+    ByteBuffer text;
     try {
         text = decode_text(c.bytes, c.name, kFile);
     } catch (const CleanupError& error) {
@@ -65,7 +66,7 @@ TEST_P(CodecNames, DecodeAndEncodeBack)
 #endif
         throw;
     }
-    EXPECT_EQ(text, c.text);
+    EXPECT_EQ(std::string_view(text), c.text);
     EXPECT_EQ(encode(c.text, c.name), c.bytes);
 }
 

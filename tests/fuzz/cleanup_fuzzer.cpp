@@ -79,8 +79,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (cleaned.bytes == bytes) return 0;  // nothing would be written
 
-    const std::string input_text = velmora::decode_text(bytes, cleaned.encoding, "fuzz.brl");
-    const std::string output_text = velmora::decode_text(cleaned.bytes, cleaned.encoding, "fuzz.brl");
+    const velmora::ByteBuffer input_text = velmora::decode_text(bytes, cleaned.encoding, "fuzz.brl");
+    const velmora::ByteBuffer output_text = velmora::decode_text(cleaned.bytes, cleaned.encoding, "fuzz.brl");
     const std::vector<std::string_view> input_lines = lines_of(input_text);
     if (input_lines.size() > 512) return 0;  // the literal walks are quadratic
 
@@ -91,7 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The output is the rules applied, every line ended by CR LF.
     std::string expected_text;
     for (const Traced& line : expected) expected_text += line.first + "\r\n";
-    require(output_text == expected_text, "the output is not the rules applied to the input");
+    require(std::string_view(output_text) == expected_text, "the output is not the rules applied to the input");
 
     // Lines the rules left alone keep their bytes; the bytes split like the
     // text wherever CR and LF are single bytes of their own.
