@@ -1,4 +1,5 @@
-# Installation for Linux desktops and the Debian package of both programs.
+# Linux: the programs, their desktop entries, metainfo and icons, the user
+# guide, and the Debian package of them all.
 include(GNUInstallDirs)
 
 foreach(rule_set IN ITEMS a b)
@@ -18,18 +19,11 @@ foreach(rule_set IN ITEMS a b)
                 RENAME ${APP_ID}.png)
     endforeach()
 endforeach()
+install(FILES ${VELMORA_USER_GUIDE} DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 set(CPACK_GENERATOR DEB)
-set(CPACK_PACKAGE_NAME velmora)
-set(CPACK_PACKAGE_VENDOR "The Velmora developers")
-set(CPACK_PACKAGE_CONTACT "The Velmora developers <velmora@localhost>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "tidies braille BRL files in place")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Two desktop programs, velmora-a and velmora-b, that rewrite braille BRL files where they lie, in their own encoding: trailing white space cut, fixed substitutions, blank-line runs collapsed, page-number lines turned into page separators.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION text)
 # Runtime dependencies come from the libraries the programs link, not from a hand-kept list.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_STRIP_FILES ON)
-include(CPack)
