@@ -15,10 +15,14 @@ set(CPACK_GENERATOR NSIS ZIP)
 set(CPACK_PACKAGE_INSTALL_DIRECTORY Velmora)
 set(CPACK_NSIS_PACKAGE_NAME "Velmora 點字檔整理工具")
 set(CPACK_NSIS_DISPLAY_NAME "Velmora 點字檔整理工具")
-# A 64-bit Unicode installer: the programs are 64-bit, the names Chinese.
 set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
-# The Start-menu folder is "Velmora". CPack's uninstaller deletes our key
-# under the vendor's but leaves the vendor's, empty: it goes too.
+# The two programs share most of their bytes: compressed as one stream, the
+# installer is half the size, in the same time.
+set(CPACK_NSIS_COMPRESSOR "/SOLID lzma")
+# A 64-bit Unicode installer, as the programs are 64-bit and the names
+# Chinese (cpack cannot pass makensis an option with a space in it, so it is
+# said in the script). The Start-menu folder is "Velmora". CPack's uninstaller
+# deletes our key under the vendor's but leaves the vendor's, empty: it goes too.
 set(CPACK_NSIS_DEFINES "
   Target amd64-unicode
   !define MUI_STARTMENUPAGE_DEFAULTFOLDER \"Velmora\"
