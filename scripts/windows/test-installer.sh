@@ -15,6 +15,9 @@ sudo=()
 export DEBIAN_FRONTEND=noninteractive
 # Wine would otherwise copy every Start-menu shortcut into the host's menus.
 export WINEDLLOVERRIDES="$WINEDLLOVERRIDES;winemenubuilder.exe=d"
+# Wine stores Windows file names in the locale's encoding: in the C locale
+# it cannot make the shortcuts' Chinese names at all.
+export LC_ALL=C.UTF-8
 
 passed=0
 failed=0
