@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Draws the two program icons: a six-dot braille cell showing the letter of the
-# program's rule set (a: dot 1; b: dots 1 and 2), as SVG and as PNG in the
-# sizes the desktop asks for. Needs rsvg-convert (Debian librsvg2-bin).
+# program's rule set (a: dot 1; b: dots 1 and 2), as SVG, as PNG in the
+# sizes the desktop asks for, and as a Windows .ico holding the sizes Explorer
+# and the taskbar pick from. Needs rsvg-convert (Debian librsvg2-bin) and
+# icotool (Debian icoutils).
 set -euo pipefail
 cd "$(dirname "$0")/../packaging/icons"
 
@@ -27,7 +29,18 @@ draw() {  # draw APP_ID RAISED_DOTS...
     for size in 48 64 128 256; do
         rsvg-convert -w "$size" -h "$size" "$id.svg" -o "$id-$size.png"
     done
+    # The small sizes are drawn from the SVG, not scaled down from a PNG; the
+    # 256-pixel image stays PNG-compressed inside the .ico, as Windows expects.
+    local small=()
+    for size in 16 24 32; do
+        rsvg-convert -w "$size" -h "$size" "$id.svg" -o "$scratch/$id-$size.png"
+        small+=("$scratch/$id-$size.png")
+    done
+    icotool -c -o "$id.ico" "${small[@]}" "$id-48.png" "$id-64.png" "$id-128.png" --raw="$id-256.png"
 }
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
 
 draw org.velmora.VelmoraA 1
 draw org.velmora.VelmoraB 1 2

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Checks the Linux packaging of a built default preset: the desktop entries and
-# AppStream metainfo validate, the .deb builds, installs with apt-get, the
-# installed velmora-a shows its window under a virtual display, and the
-# package is removed again.
+# AppStream metainfo validate, the .deb builds, installs with apt-get along
+# with the user guide, the installed velmora-a shows its window under a
+# virtual display, and the package is removed again.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -39,6 +39,7 @@ install_package() {
         { cat "$build/package-install.log"; return 1; }
 }
 check "package installs" install_package
+check "user guide installed" cmp -s docs/user-guide.zh-TW.md /usr/share/doc/velmora/user-guide.zh-TW.md
 
 window_appears() {
     xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp -noreset" bash -c '

@@ -1,6 +1,7 @@
 // Program start: one window, shown until the user closes it.
 #include "main_frame.h"
 #include "platform.h"
+#include "program_icon.h"
 
 #include <wx/app.h>
 
@@ -12,6 +13,7 @@ public:
     {
         ignore_file_size_signal();
         auto* frame = new MainFrame();
+        show_program_icon(*frame);
         frame->Show();
         return true;
     }

@@ -63,3 +63,6 @@ stop_wineserver   # ends velmora-a.exe with the rest of this prefix's wine proce
 end_stage
 
 print_stage_report
+
+# The installer and the portable zip, made from this build and checked under wine.
+bash scripts/windows/test-installer.sh </dev/null
