@@ -119,6 +119,19 @@ TEST(RewriteFailure, MissingFileIsReportedAndNotCreated)
     EXPECT_FALSE(std::filesystem::exists(file));
 }
 
+#ifndef _WIN32
+// A name in a legacy encoding, as Linux allows, must not empty the message:
+// the window shows only valid UTF-8.
+TEST(RewriteFailure, MessageIsValidUtf8WhateverTheFileName)
+{
+    const TempDir dir;
+    const std::string message = failure_of(dir / "caf\xE9.brl");
+    EXPECT_THAT(message, HasSubstr("caf\xEF\xBF\xBD.brl"));  // U+FFFD where the byte was
+    EXPECT_THAT(message, HasSubstr("來讀取："));
+    EXPECT_THAT(message, ::testing::Not(HasSubstr("來讀取：。")));  // the system's reason is there
+}
+#endif
+
 #ifdef _WIN32
 
 TEST(RewriteFailure, FileThatCannotBeOpenedForWritingIsUnchanged)
