@@ -113,16 +113,26 @@ RunningProgram::RunningProgram(const std::filesystem::path& program, const std::
         throw std::runtime_error("cannot start " + program.string() + " (error " + std::to_string(GetLastError()) +
                                  ")");
     }
-    frame_ = wait_for("the window titled Velmora", [this]() -> HWND {
-        if (!running()) throw std::runtime_error("the program ended before its window came up");
-        for (HWND window : top_level_windows()) {
-            if (IsWindowVisible(window) && window_text(window) == L"Velmora") return window;
-        }
-        return nullptr;
-    });
+    try {
+        frame_ = wait_for("the window titled Velmora", [this]() -> HWND {
+            if (!running()) throw std::runtime_error("the program ended before its window came up");
+            for (HWND window : top_level_windows()) {
+                if (IsWindowVisible(window) && window_text(window) == L"Velmora") return window;
+            }
+            return nullptr;
+        });
+    } catch (...) {
+        end();  // a program left running would keep its working directory in use
+        throw;
+    }
 }
 
 RunningProgram::~RunningProgram()
+{
+    end();
+}
+
+void RunningProgram::end()
 {
     TerminateProcess(process_.hProcess, 0);
     WaitForSingleObject(process_.hProcess, 10000);

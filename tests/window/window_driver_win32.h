@@ -57,6 +57,7 @@ public:
     void choose_in_file_dialog(const std::filesystem::path& file) const;
 
 private:
+    void end();
     [[nodiscard]] std::vector<HWND> top_level_windows() const;
     [[nodiscard]] HWND find_message_box() const;
 
