@@ -18,7 +18,7 @@ jobs=2   # the machine's two cores are shared
 packages=(
     cmake ninja-build pkg-config dpkg-dev libutfcpp-dev googletest
     g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
-    wine wine64 xvfb xauth xdotool imagemagick fonts-wqy-microhei
+    wine wine64 xvfb xauth xdotool imagemagick fonts-wqy-microhei passwd
 )
 
 # apt-get source needs deb-src entries: add them beside the binary ones.
@@ -142,18 +142,7 @@ end_stage
 
 # Test discovery runs the test programs under wine while building.
 begin_stage "wine prefix"
-if [ ! -f "$WINEPREFIX/.velmora-fonts" ]; then
-    rm -rf "$WINEPREFIX"
-    wine wineboot --init </dev/null >/dev/null 2>&1
-    # Chinese labels show as boxes until the dialog fonts link to a CJK font;
-    # real Windows has such links already.
-    for font in Tahoma "MS Shell Dlg" "MS Shell Dlg 2" "Microsoft Sans Serif" "Segoe UI"; do
-        wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' \
-            /v "$font" /t REG_MULTI_SZ /d 'wqy-microhei.ttc,WenQuanYi Micro Hei' /f </dev/null >/dev/null 2>&1
-    done
-    wineserver -w
-    touch "$WINEPREFIX/.velmora-fonts"
-fi
+prepare_wine_prefix
 end_stage
 
 begin_stage "velmora"
@@ -165,7 +154,8 @@ cmake -S . -B "$windows_project" -G Ninja --log-level=WARNING \
     -DVELMORA_WINDOWS_PREFIX="$windows_deps;$wx_prefix" -DVELMORA_BUILD_BENCH=OFF \
     -Dutf8cpp_DIR="$utf8cpp_dir" -DwxWidgets_DIR="$wx_prefix/lib/cmake/wxWidgets"
 cmake --build "$windows_project" -j "$jobs" --target \
-    engine_tests rules_a_tests rules_b_tests velmora-a velmora-b
+    engine_tests rules_a_tests rules_b_tests windows_sharing_tests windows_file_holder \
+    window_logic_tests window_tests window_end_to_end_tests velmora-a velmora-b
 end_stage
 
 # A self-contained program imports nothing but DLLs that come with Windows;

@@ -12,7 +12,37 @@ export WINEDEBUG=-all
 export WINEARCH=win64
 # No Mono or Gecko installers: nothing here uses .NET or HTML.
 export WINEDLLOVERRIDES="mscoree=;mshtml="
+# Wine reads Unix file names in the locale's encoding: Chinese names need UTF-8.
+export LC_ALL=C.UTF-8
 unset DISPLAY
+
+# The command that runs wine as the user it is meant to run as; empty for the
+# caller. Every wine call below goes through it.
+wine_user=()
+
+# What prepare_wine_prefix sets; a prefix made with other settings is made again.
+wine_prefix_settings="fonts linked to WenQuanYi Micro Hei; windows unmanaged"
+
+# Makes $WINEPREFIX (once) and sets what the tests rely on.
+prepare_wine_prefix()
+{
+    local marker=$WINEPREFIX/.velmora-settings
+    [ -f "$marker" ] && [ "$(cat "$marker")" = "$wine_prefix_settings" ] && return 0
+    rm -rf "$WINEPREFIX"
+    "${wine_user[@]}" wine wineboot --init </dev/null >/dev/null 2>&1
+    # Chinese labels show as boxes until the dialog fonts link to a CJK font;
+    # real Windows has such links already.
+    for font in Tahoma "MS Shell Dlg" "MS Shell Dlg 2" "Microsoft Sans Serif" "Segoe UI"; do
+        "${wine_user[@]}" wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' \
+            /v "$font" /t REG_MULTI_SZ /d 'wqy-microhei.ttc,WenQuanYi Micro Hei' /f </dev/null >/dev/null 2>&1
+    done
+    # With no window manager, a managed window lingers about 2 s after it is
+    # closed; unmanaged ones go at once.
+    "${wine_user[@]}" wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f \
+        </dev/null >/dev/null 2>&1
+    "${wine_user[@]}" wineserver -w
+    printf '%s\n' "$wine_prefix_settings" >"$marker"
+}
 
 stage_start=0
 declare -a stage_report=()
@@ -46,15 +76,15 @@ wineserver_running=0
 start_wineserver()
 {
     [ "$wineserver_running" -eq 1 ] && return 0
-    wineserver -p </dev/null >/dev/null 2>&1
-    wine wineboot </dev/null >/dev/null 2>&1
+    "${wine_user[@]}" wineserver -p </dev/null >/dev/null 2>&1
+    "${wine_user[@]}" wine wineboot </dev/null >/dev/null 2>&1
     wineserver_running=1
 }
 
 stop_wineserver()
 {
     [ "$wineserver_running" -eq 1 ] || return 0
-    wineserver -k </dev/null >/dev/null 2>&1 || true
-    wineserver -w </dev/null >/dev/null 2>&1 || true
+    "${wine_user[@]}" wineserver -k </dev/null >/dev/null 2>&1 || true
+    "${wine_user[@]}" wineserver -w </dev/null >/dev/null 2>&1 || true
     wineserver_running=0
 }

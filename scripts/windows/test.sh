@@ -1,51 +1,106 @@
 #!/usr/bin/env bash
-# Builds the Windows programs and the engine's tests (build.sh), runs the
-# tests under wine, then starts velmora-a.exe under wine and Xvfb and checks
-# that its window comes up; the screenshot lands in build/windows/. Exits
-# non-zero on any failure. Idempotent; needs no display and no input.
+# Builds the Windows programs and their tests (build.sh), then runs under wine
+# and Xvfb, as an unprivileged user: the engine's tests, the sharing tests with
+# a second process, the window's logic tests, the window tests, the end-to-end
+# test of velmora-a.exe driven from outside, and a screenshot (in
+# build/windows/). Prints every skip with its reason and the time of each
+# stage. Exits non-zero on any failure. Idempotent; needs no display and no
+# input; runs as root or as a user.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
 bash scripts/windows/build.sh </dev/null
 source scripts/windows/common.sh
 
+staged=
 xvfb_pid=
 cleanup()
 {
     stop_wineserver
     if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
+    if [ -n "$staged" ]; then rm -rf "$staged"; fi
 }
 trap cleanup EXIT
 
-begin_stage "tests under wine"
-start_wineserver
-# The window programs' own tests need the GTK build and a desktop session.
-ctest_status=0
-timeout 900 ctest --test-dir "$windows_project" --output-on-failure --timeout 300 -j2 \
-    -E '_NOT_BUILT$|^window_' </dev/null || ctest_status=$?
-# Every skip with its reason, as the test gave it.
-awk '/: Skipped$/ { getline reason; pending = 1; next }
-     pending && /^\[  SKIPPED \] .* \([0-9]+ ms\)$/ {
-         sub(/^\[  SKIPPED \] /, ""); sub(/ \([0-9]+ ms\)$/, "")
-         print "  skipped: " $0 ": " reason; pending = 0
-     }' "$windows_project/Testing/Temporary/LastTest.log"
-stop_wineserver
+# Wine run by root writes to read-only files, which Windows refuses to a
+# user. Root runs the tests as a user of their own (made once), in a wine
+# prefix of that user's per checkout; anyone else runs them as themselves.
+begin_stage "test user"
+if [ "$(id -u)" -eq 0 ]; then
+    tester=velmora-wine
+    if ! id -u "$tester" >/dev/null 2>&1; then
+        useradd --system --user-group --create-home --home-dir "/var/lib/$tester" --shell /usr/sbin/nologin "$tester"
+    fi
+    tester_home=$(getent passwd "$tester" | cut -d: -f6)
+    WINEPREFIX=$tester_home/prefix-$(printf '%s' "$PWD" | sha256sum | cut -c1-12)
+    wine_user=(setpriv --reuid="$tester" --regid="$tester" --init-groups
+               env HOME="$tester_home" USER="$tester" LOGNAME="$tester" WINEPREFIX="$WINEPREFIX")
+fi
+echo "wine runs as $("${wine_user[@]}" id -un), prefix $WINEPREFIX"
+prepare_wine_prefix
+# The test programs are copied where that user can reach them: a checkout
+# (or $TMPDIR) may lie in a home folder closed to others.
+staged=$(mktemp -d /tmp/velmora-windows-tests.XXXXXX)
+chmod 755 "$staged"
+for program in tests/engine_tests tests/rules_a_tests tests/rules_b_tests tests/windows_sharing_tests \
+    tests/windows_file_holder tests/window/window_logic_tests tests/window/window_tests \
+    tests/window/window_end_to_end_tests window/velmora-a; do
+    cp "$windows_project/$program.exe" "$staged/"
+done
 end_stage
-[ "$ctest_status" -eq 0 ] || { echo "tests under wine failed" >&2; exit "$ctest_status"; }
 
-# Smoke test: the window titled "Velmora" appears on a display of its own.
-begin_stage "window under wine"
-screenshot=$windows_out/screenshot-windows.png
-rm -f "$screenshot"
+failed=()
+# Runs one test program from the staged copies under wine as the test user,
+# then prints its outcome and every skip with its reason, as the test gave it.
+run_test_program()
+{
+    local name=$1 log=$windows_out/$1.log status=0
+    shift
+    (cd "$staged" && timeout 300 "${wine_user[@]}" wine "$name.exe" "$@" </dev/null >"$log" 2>&1) || status=$?
+    sed -i 's/\r$//' "$log"   # the C runtime's text mode ends lines with CR LF
+    if [ "$status" -eq 0 ]; then
+        awk -v name="$name" '
+            /^\[==========\] [0-9]+ tests? from .* ran\./ { total = $2 }
+            /^\[  PASSED  \] [0-9]+ tests?\./ { passed = $4 }
+            /^\[  SKIPPED \] [0-9]+ tests?, listed below:/ { skipped = $4 }
+            END { printf "  %s: %d tests, %d passed, %d skipped\n", name, total, passed, skipped }' "$log"
+    else
+        echo "  $name: FAILED (exit $status); its output:" >&2
+        sed 's/^/    /' "$log" >&2
+        failed+=("$name")
+    fi
+    awk '/: Skipped$/ { getline reason; pending = 1; next }
+         pending && /^\[  SKIPPED \] .* \([0-9]+ ms\)$/ {
+             sub(/^\[  SKIPPED \] /, ""); sub(/ \([0-9]+ ms\)$/, "")
+             print "  skipped: " $0 ": " reason; pending = 0
+         }' "$log"
+}
+
+# One display for every program: wine's desktop process starts with the
+# first wine program and keeps the display it found, or none.
+begin_stage "tests under wine"
 display_file=$(mktemp)
 Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
 xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$display_file" ] && break; sleep 0.1; done
+for _ in $(seq 300); do [ -s "$display_file" ] && break; sleep 0.1; done
+[ -s "$display_file" ] || { echo "Xvfb gave no display within 30 s" >&2; exit 1; }
 export DISPLAY=":$(cat "$display_file")"
 rm -f "$display_file"
-wineserver -p </dev/null >/dev/null 2>&1
-wineserver_running=1
-(cd "$windows_project/window" && wine velmora-a.exe </dev/null >"$windows_out/velmora-a.log" 2>&1 &)
+echo "  display $DISPLAY"
+start_wineserver
+for name in engine_tests rules_a_tests rules_b_tests windows_sharing_tests window_logic_tests; do
+    run_test_program "$name"
+done
+end_stage
+
+begin_stage "window under wine"
+run_test_program window_tests
+run_test_program window_end_to_end_tests velmora-a.exe
+
+# The screenshot: the window titled "Velmora" as it comes up.
+screenshot=$windows_out/screenshot-windows.png
+rm -f "$screenshot"
+(cd "$staged" && "${wine_user[@]}" wine velmora-a.exe </dev/null >"$windows_out/velmora-a.log" 2>&1 &)
 window=
 for _ in $(seq 120); do
     window=$(xdotool search --name '^Velmora$' 2>/dev/null | head -n 1) && [ -n "$window" ] && break
@@ -58,11 +113,15 @@ if [ -z "$window" ]; then
 fi
 sleep 2   # let it paint
 import -window "$window" "$screenshot"
-echo "window $window titled \"$(xdotool getwindowname "$window")\"; screenshot: $screenshot"
+echo "  window $window titled \"$(xdotool getwindowname "$window")\"; screenshot: $screenshot"
 stop_wineserver   # ends velmora-a.exe with the rest of this prefix's wine processes
 end_stage
 
 print_stage_report
+if [ ${#failed[@]} -ne 0 ]; then
+    echo "failed under wine: ${failed[*]}" >&2
+    exit 1
+fi
 
 # The installer and the portable zip, made from this build and checked under wine.
 bash scripts/windows/test-installer.sh </dev/null

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include "windows_api.h"
+#endif
+
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -36,6 +40,27 @@ public:
     }
 };
 
+// Makes a symbolic link; the reason when this system cannot, else "".
+#ifdef _WIN32
+std::string make_symlink(const fs::path& target, const fs::path& link)
+{
+    // std::filesystem of MinGW has no create_symlink. Windows makes links
+    // without privileges in developer mode; wine 8 says it made one but makes none.
+    const bool made = CreateSymbolicLinkW(link.c_str(), target.c_str(), SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE);
+    const DWORD error = GetLastError();
+    if (GetFileAttributesW(link.c_str()) != INVALID_FILE_ATTRIBUTES) return "";
+    return made ? "CreateSymbolicLinkW reported success but made no link (wine 8 does that)"
+                : "CreateSymbolicLinkW failed with error " + std::to_string(error);
+}
+#else
+std::string make_symlink(const fs::path& target, const fs::path& link)
+{
+    std::error_code error;
+    fs::create_symlink(target, link, error);
+    return error ? error.message() : "";
+}
+#endif
+
 const std::string kNoInput = "show 沒有輸入檔案！ | 錯誤 | error";
 const std::string kAllDone = "show 全部檔案處理完成！ | 完成 | information";
 
@@ -57,10 +82,13 @@ protected:
     {
         previous_ = fs::current_path();
         fs::current_path(dir_.path());
-        for (const char* name : {"a.brl", "notes.txt", "-資料 夾.brl"}) testing::write_bytes(name, "x\r\n");
+        // char8_t names: a plain string would be read in the ANSI code page on Windows.
+        for (const char8_t* name : {u8"a.brl", u8"notes.txt", u8"-資料 夾.brl"}) {
+            testing::write_bytes(fs::path(name), "x\r\n");
+        }
         fs::create_directory("folder.brl");
-        fs::create_symlink("a.brl", "link.brl");
-        fs::create_symlink("gone.brl", "dangling.brl");
+        no_links_ = make_symlink("a.brl", "link.brl");
+        if (no_links_.empty()) no_links_ = make_symlink("gone.brl", "dangling.brl");
     }
     void TearDown() override { fs::current_path(previous_); }
 
@@ -73,18 +101,23 @@ protected:
     testing::TempDir dir_;
     fs::path previous_;
     RecordingPorts ports_;
+    std::string no_links_;  // why the links are missing, if they are
 };
 
 struct RunCase {
     const char* name;
     const char* list;
     std::vector<std::string> steps;
+    bool needs_links = false;
 };
 
 class BatchRunCases : public BatchRun, public ::testing::WithParamInterface<RunCase> {};
 
 TEST_P(BatchRunCases, ShowsEachStepInOrder)
 {
+    if (GetParam().needs_links && !no_links_.empty()) {
+        GTEST_SKIP() << "this system cannot create symbolic links: " << no_links_;
+    }
     EXPECT_EQ(run(GetParam().list), GetParam().steps);
 }
 
@@ -97,10 +130,13 @@ INSTANTIATE_TEST_SUITE_P(
         RunCase{"duplicate_cleaned_twice",
                 "a.brl\na.brl",
                 {"clean a.brl", done("a.brl"), "clean a.brl", done("a.brl"), kAllDone}},
-        RunCase{"missing_folder_and_dangling_link_go_on",
-                "gone.brl\nfolder.brl\ndangling.brl\nlink.brl",
-                {missing("gone.brl"), missing("folder.brl"), missing("dangling.brl"), "clean link.brl",
-                 done("link.brl"), kAllDone}},
+        RunCase{"missing_and_folder_go_on",
+                "gone.brl\nfolder.brl\na.brl",
+                {missing("gone.brl"), missing("folder.brl"), "clean a.brl", done("a.brl"), kAllDone}},
+        RunCase{"dangling_link_goes_on_link_followed",
+                "dangling.brl\nlink.brl",
+                {missing("dangling.brl"), "clean link.brl", done("link.brl"), kAllDone},
+                true},
         RunCase{"any_extension", "notes.txt", {"clean notes.txt", done("notes.txt"), kAllDone}},
         RunCase{"chinese_spaces_leading_dash",
                 "-資料 夾.brl",
@@ -119,7 +155,7 @@ TEST_F(BatchRun, PathReachesTheEngineIntact)
     run(" -資料 夾.brl ");
     ASSERT_EQ(ports_.cleaned.size(), 1U);
     EXPECT_TRUE(ports_.cleaned[0] == fs::path(u8"-資料 夾.brl")) << ports_.cleaned[0];
-    EXPECT_TRUE(fs::equivalent(ports_.cleaned[0], dir_ / "-資料 夾.brl"));
+    EXPECT_TRUE(fs::equivalent(ports_.cleaned[0], dir_.path() / u8"-資料 夾.brl"));
 }
 
 TEST(FailureMessage, NamesThePathAndTheReason)

@@ -1,0 +1,249 @@
+// velmora-a.exe started for real and driven from another process, the way a
+// person or a screen reader meets it: the file list set, the start button
+// pressed, every message box read and answered, the files' bytes checked
+// afterwards, and the names oleacc gives the controls.
+//
+//     window_end_to_end_tests <velmora-a.exe> [GoogleTest options]
+#include <gtest/gtest.h>
+
+#include <oleacc.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "temp_dir.h"
+#include "window_driver_win32.h"
+
+namespace velmora {
+namespace {
+
+using robot::RunningProgram;
+using robot::ShownMessage;
+namespace fs = std::filesystem;
+
+fs::path program_under_test;
+
+const std::string kLabel = "輸入或貼上檔案路徑（一行一個）：";
+const std::string kChoose = "選擇檔案";
+const std::string kStart = "送出開始處理";
+const std::string kSeparator = " -----------------------------------#";
+
+std::wstring wide(std::string_view utf8)
+{
+    const int size = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+    std::wstring text(static_cast<std::size_t>(size), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), text.data(), size);
+    return text;
+}
+
+std::string utf8(std::wstring_view text)
+{
+    const int size =
+        WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(), size, nullptr, nullptr);
+    return bytes;
+}
+
+class EndToEnd : public ::testing::Test {
+protected:
+    RunningProgram& start()
+    {
+        program_.emplace(program_under_test, dir_.path());
+        return *program_;
+    }
+
+    [[nodiscard]] fs::path path(std::string_view name) const { return dir_.path() / wide(name); }
+
+    void write(std::string_view name, std::string_view bytes) const
+    {
+        fs::create_directories(path(name).parent_path());
+        testing::write_bytes(path(name), bytes);
+    }
+
+    [[nodiscard]] std::string read(std::string_view name) const { return testing::read_bytes(path(name)); }
+
+    // Reads the box now shown, checks its caption and text, and presses OK.
+    void expect_message(const std::string& caption, const std::string& text) const
+    {
+        const ShownMessage shown = program_->message_box();
+        EXPECT_EQ(utf8(shown.caption), caption) << utf8(shown.text);
+        EXPECT_EQ(utf8(shown.text), text);
+        program_->dismiss(shown);
+    }
+
+    testing::TempDir dir_;
+    std::optional<RunningProgram> program_;  // ends before the directory goes
+};
+
+TEST_F(EndToEnd, ControlsAreNamedForScreenReaders)
+{
+    const RunningProgram& program = start();
+    const robot::Accessible box = robot::accessible(program.text_box());
+    EXPECT_EQ(utf8(box.name), kLabel);
+    EXPECT_EQ(box.role, ROLE_SYSTEM_TEXT);
+    // Wine's oleacc gives every button the generic client role, so only the
+    // names are checked here.
+    for (const std::string& label : {kChoose, kStart}) {
+        EXPECT_EQ(utf8(robot::accessible(program.button(wide(label))).name), label);
+    }
+}
+
+TEST_F(EndToEnd, EmptyListSaysNoInput)
+{
+    const RunningProgram& program = start();
+    for (const char* list : {"", " \r\n\t\r\n"}) {
+        program.type_file_list(wide(list));
+        program.press(wide(kStart));
+        expect_message("錯誤", "沒有輸入檔案！");
+        EXPECT_TRUE(program.no_message_box(std::chrono::seconds(1))) << "after the list \"" << list << "\"";
+    }
+}
+
+TEST_F(EndToEnd, BatchCleansListedFilesAndReportsEach)
+{
+    write("a.brl", "abc  \n\n\np#.1\n");
+    write("資料 夾\\第 一.brl", "{,' x\n");
+    fs::create_directory(path("folder.brl"));
+    const RunningProgram& program = start();
+    // Padded with spaces and an ideographic space, a blank line, a missing
+    // file, a folder, and the first file again.
+    const std::wstring typed = wide("a.brl\r\n  資料 夾\\第 一.brl \u3000\r\n\r\nnope.brl\r\nfolder.brl\r\na.brl\r\n");
+    program.type_file_list(typed);
+    program.press(wide(kStart));
+
+    expect_message("完成", "已處理完成：\n\na.brl");
+    expect_message("完成", "已處理完成：\n\n資料 夾\\第 一.brl");
+    expect_message("錯誤", "檔案不存在：\nnope.brl");
+    expect_message("錯誤", "檔案不存在：\nfolder.brl");
+    expect_message("完成", "已處理完成：\n\na.brl");
+    expect_message("完成", "全部檔案處理完成！");
+    EXPECT_TRUE(program.no_message_box(std::chrono::seconds(1)));
+
+    EXPECT_EQ(read("a.brl"), "abc\r\n" + kSeparator + "1\r\n");
+    EXPECT_EQ(read("資料 夾\\第 一.brl"), "{,'x\r\n");
+    EXPECT_TRUE(fs::is_directory(path("folder.brl")));
+    EXPECT_FALSE(fs::exists(path("nope.brl")));
+    EXPECT_EQ(program.file_list(), typed);
+}
+
+TEST_F(EndToEnd, ChosenFileIsMergedIntoTheList)
+{
+    write("選 擇.brl", "a\n");
+    const RunningProgram& program = start();
+    program.type_file_list(L" typed \r\n\r\n typed ");
+    program.press(wide(kChoose));
+    program.choose_in_file_dialog(path("選 擇.brl"));
+    // The box keeps its own CR LF line breaks.
+    EXPECT_EQ(utf8(program.file_list()), " typed \r\n" + utf8(path("選 擇.brl").wstring()));
+    EXPECT_EQ(read("選 擇.brl"), "a\n");
+}
+
+// Two real reasons a file cannot be cleaned: it is read-only, or another
+// program (this one) holds it open without sharing.
+enum class Obstacle { read_only, held_open };
+
+struct FailureCase {
+    friend void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.name; }
+    const char* name;
+    Obstacle obstacle;
+    const char* refusal;  // what the reason says could not be done
+};
+
+// Puts the obstacle in the file's way for as long as it lives.
+class FileObstacle {
+public:
+    FileObstacle(Obstacle obstacle, const fs::path& file) : file_(file)
+    {
+        if (obstacle == Obstacle::read_only) {
+            read_only_ = SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_READONLY) != 0;
+        } else {
+            held_ = CreateFileW(file.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        }
+    }
+    ~FileObstacle()
+    {
+        if (held_ != INVALID_HANDLE_VALUE) CloseHandle(held_);
+        if (read_only_) SetFileAttributesW(file_.c_str(), FILE_ATTRIBUTE_NORMAL);
+    }
+    FileObstacle(const FileObstacle&) = delete;
+    FileObstacle& operator=(const FileObstacle&) = delete;
+
+    [[nodiscard]] bool in_place() const { return read_only_ || held_ != INVALID_HANDLE_VALUE; }
+
+private:
+    fs::path file_;
+    bool read_only_ = false;
+    HANDLE held_ = INVALID_HANDLE_VALUE;
+};
+
+// Wine run by root opens a read-only file for writing all the same.
+bool read_only_is_enforced(const fs::path& scratch)
+{
+    testing::write_bytes(scratch, "x");
+    SetFileAttributesW(scratch.c_str(), FILE_ATTRIBUTE_READONLY);
+    const HANDLE probe = CreateFileW(scratch.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (probe != INVALID_HANDLE_VALUE) CloseHandle(probe);
+    SetFileAttributesW(scratch.c_str(), FILE_ATTRIBUTE_NORMAL);
+    fs::remove(scratch);
+    return probe == INVALID_HANDLE_VALUE;
+}
+
+class FailureEndsTheBatch : public EndToEnd, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(FailureEndsTheBatch, WithTheFailureBoxAndTheFileUnchanged)
+{
+    if (GetParam().obstacle == Obstacle::read_only && !read_only_is_enforced(path("probe"))) {
+        GTEST_SKIP() << "this system lets a read-only file be opened for writing (wine running as root does)";
+    }
+    const std::string bytes = "a  \np#.1\n";
+    write("first.brl", "a\n");
+    write("stuck.brl", bytes);
+    write("after.brl", "a\n");
+    {
+        const FileObstacle obstacle(GetParam().obstacle, path("stuck.brl"));
+        ASSERT_TRUE(obstacle.in_place());
+        const RunningProgram& program = start();
+        program.type_file_list(L"first.brl\r\nstuck.brl\r\nafter.brl");
+        program.press(wide(kStart));
+
+        expect_message("完成", "已處理完成：\n\nfirst.brl");
+        const ShownMessage failure = program.message_box();
+        const std::string text = utf8(failure.text);
+        const std::string start = "處理失敗：\n\nstuck.brl\n\n";
+        EXPECT_EQ(utf8(failure.caption), "錯誤");
+        EXPECT_EQ(text.substr(0, start.size()), start);
+        EXPECT_NE(text.find(GetParam().refusal, start.size()), std::string::npos) << text;
+        program.dismiss(failure);
+        EXPECT_TRUE(program.no_message_box(std::chrono::milliseconds(1500)));
+        EXPECT_TRUE(program.running());
+    }
+    EXPECT_EQ(read("first.brl"), "a\r\n");
+    EXPECT_EQ(read("stuck.brl"), bytes);
+    EXPECT_EQ(read("after.brl"), "a\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Obstacles, FailureEndsTheBatch,
+                         ::testing::Values(FailureCase{"ReadOnly", Obstacle::read_only, "來寫入"},
+                                           FailureCase{"HeldOpenWithoutSharing", Obstacle::held_open, "來讀取"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace velmora
+
+int wmain(int argc, wchar_t** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    if (argc != 2 && !GTEST_FLAG_GET(list_tests)) {
+        std::fputs("usage: window_end_to_end_tests <velmora-a.exe> [GoogleTest options]\n", stderr);
+        return 2;
+    }
+    if (argc == 2) velmora::program_under_test = std::filesystem::absolute(argv[1]);
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    const int result = RUN_ALL_TESTS();
+    CoUninitialize();
+    return result;
+}

@@ -1,0 +1,74 @@
+// Drives a running velmora program on Windows from another process, as a
+// person or a screen reader meets it: finds its window and controls, sets the
+// file list, presses buttons, reads and answers its message boxes. Every wait
+// is bounded; a wait that runs out throws std::runtime_error.
+#pragma once
+
+#include "windows_api.h"
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace velmora::robot {
+
+using namespace std::chrono_literals;
+
+/// One message box as shown: its caption, its text (the texts of its static
+/// controls, a blank line between two), and its buttons.
+struct ShownMessage {
+    HWND window;
+    std::wstring caption;
+    std::wstring text;
+    std::vector<HWND> buttons;
+};
+
+/// How a screen reader announces a control: its accessible name and role.
+struct Accessible {
+    std::wstring name;
+    long role;
+};
+
+/// One program started in a working directory; ended when this object goes.
+class RunningProgram {
+public:
+    RunningProgram(const std::filesystem::path& program, const std::filesystem::path& working_directory);
+    ~RunningProgram();
+    RunningProgram(const RunningProgram&) = delete;
+    RunningProgram& operator=(const RunningProgram&) = delete;
+
+    [[nodiscard]] bool running() const;
+    [[nodiscard]] HWND text_box() const;
+    [[nodiscard]] HWND button(const std::wstring& label) const;
+
+    /// Replaces the file list, as pasting would.
+    void type_file_list(const std::wstring& text) const;
+    [[nodiscard]] std::wstring file_list() const;
+    void press(const std::wstring& label) const;
+
+    /// The message box shown now, or the next one to appear within the wait.
+    [[nodiscard]] ShownMessage message_box(std::chrono::milliseconds wait = 20s) const;
+    /// True when no message box appears within the wait.
+    [[nodiscard]] bool no_message_box(std::chrono::milliseconds wait) const;
+    /// Presses the box's one button and waits for the box to go.
+    void dismiss(const ShownMessage& box) const;
+    /// In the open-file dialog now shown, types the file's path and presses Open.
+    void choose_in_file_dialog(const std::filesystem::path& file) const;
+
+private:
+    void end();
+    [[nodiscard]] std::vector<HWND> top_level_windows() const;
+    [[nodiscard]] HWND find_message_box() const;
+
+    PROCESS_INFORMATION process_{};
+    HWND frame_ = nullptr;
+};
+
+/// The text of any window, also one of another process.
+[[nodiscard]] std::wstring window_text(HWND window);
+
+/// What oleacc reports for the window's client area.
+[[nodiscard]] Accessible accessible(HWND window);
+
+}  // namespace velmora::robot
