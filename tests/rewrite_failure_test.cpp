@@ -305,7 +305,10 @@ TEST(Rewrite, SymbolicLinkStaysALink)
     write_bytes(file, "a \n");
     std::error_code error;
     std::filesystem::create_symlink(file.filename(), symbolic_link, error);
-    if (error) GTEST_SKIP() << "this system cannot create symbolic links (" << error.message() << ")";
+    if (error) {
+        GTEST_SKIP() << "no symbolic link could be made (" << error.message()
+                     << "): MinGW's std::filesystem::create_symlink is not implemented, and wine 8 makes none";
+    }
 
     myDelBrlPgsl(symbolic_link);
 
