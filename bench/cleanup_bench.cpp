@@ -39,20 +39,22 @@ void write_file(const std::filesystem::path& file, const std::string& bytes)
 // The least a tool must do: read, detect, write its output back, flush.
 void baseline(const std::filesystem::path& file, std::size_t output_size)
 {
-    std::string bytes(std::filesystem::file_size(file), '\0');
+    // One buffer, sized for the larger of input and output, so that no copy is counted.
+    const std::size_t input_size = std::filesystem::file_size(file);
+    std::string bytes(std::max(input_size, output_size), '\n');
     {
         std::ifstream in(file, std::ios::binary);
-        if (!in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()))) {
+        if (!in.read(bytes.data(), static_cast<std::streamsize>(input_size))) {
             throw std::runtime_error("baseline cannot read " + file.string());
         }
     }
     uchardet_t detector = uchardet_new();
-    uchardet_handle_data(detector, bytes.data(), bytes.size());
+    uchardet_handle_data(detector, bytes.data(), input_size);
     uchardet_data_end(detector);
     volatile char first = *uchardet_get_charset(detector);
     (void)first;
     uchardet_delete(detector);
-    bytes.resize(output_size, '\n');
+    bytes.resize(output_size);
     const int fd = ::open(file.c_str(), O_WRONLY | O_TRUNC);
     if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()) || ::fsync(fd) != 0) {
         throw std::runtime_error("baseline cannot write " + file.string());
