@@ -2,7 +2,8 @@
 # Installs what is missing, then builds and runs every test in both presets:
 # the release build and the address+undefined sanitizer build (with the fuzzer),
 # then checks the Linux package built from the release build, and finally
-# cross-builds the Windows programs and runs the engine's tests under wine.
+# cross-builds the Windows programs, runs every test under wine as an
+# unprivileged user and checks the installer and zip.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
