@@ -19,8 +19,16 @@ constexpr auto kUtf32BeMark = "\0\0\xFE\xFF"sv;
 
 // Names the detector reports that the codec spells differently. ISO-8859-8-I
 // differs from ISO-8859-8 only in how text is laid out, not in its bytes.
-constexpr std::array<std::pair<std::string_view, std::string_view>, 1> kCodecAliases{{
+// Big5, Shift_JIS and EUC-KR files made on Windows are in its code pages
+// 950, 932 and 949, supersets that also hold the characters Windows adds
+// (①, 碁, the euro sign, the extra Hangul): read strictly as the older sets,
+// such files would be refused. Which table decodes a byte pair cannot change
+// the bytes written back: the round trip is checked either way.
+constexpr std::array<std::pair<std::string_view, std::string_view>, 4> kCodecAliases{{
     {"ISO-8859-8-I", "ISO-8859-8"},
+    {"BIG5", "CP950"},
+    {"SHIFT_JIS", "CP932"},
+    {"EUC-KR", "CP949"},
 }};
 
 std::string codec_name(const std::string& encoding)

@@ -131,6 +131,11 @@ INSTANTIATE_TEST_SUITE_P(
         LosslessCase{"Big5IsCleaned", encode_as(kChinese + " \n\n\np4#1\n", "BIG5"),
                      encode_as(kChinese + "\r\n -----------------------------------#1\r\n", "BIG5"), nullptr,
                      false, "BIG5"},
+        // What Windows' code pages add to Big5 and Shift_JIS: the euro sign, circled digits.
+        LosslessCase{"Big5WithWindowsAdditionsIsCleaned", encode_as(kChinese, "BIG5") + "\xA3\xE1 \n",
+                     encode_as(kChinese, "BIG5") + "\xA3\xE1\r\n", nullptr, false, "BIG5"},
+        LosslessCase{"ShiftJisWithWindowsAdditionsIsCleaned", encode_as(kJapanese, "SHIFT_JIS") + "\x87\x40 \n",
+                     encode_as(kJapanese, "SHIFT_JIS") + "\x87\x40\r\n", nullptr, false, "SHIFT_JIS"},
         LosslessCase{"ShiftJisIsCleaned", encode_as(kJapanese + "\t\n" + kJapanese, "SHIFT_JIS"),
                      encode_as(kJapanese + "\r\n" + kJapanese + "\r\n", "SHIFT_JIS"), nullptr, false,
                      "SHIFT_JIS"}),
