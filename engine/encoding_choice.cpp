@@ -25,16 +25,6 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 5> kMarks{{
     {"\xEF\xBB\xBF"sv, kUtf8WithSignature},
 }};
 
-enum class SelfDecoding { none, utf8, ascii };
-
-SelfDecoding self_decoding(const std::string& encoding)
-{
-    const std::string key = upper_case(encoding);
-    if (key == "UTF-8" || key == "UTF8" || key == kUtf8WithSignature) return SelfDecoding::utf8;
-    if (key == "ASCII" || key == "US-ASCII" || key == "ANSI_X3.4-1968") return SelfDecoding::ascii;
-    return SelfDecoding::none;
-}
-
 // ISO-2022 and HZ text is all 7-bit: only their escapes tell them from ASCII.
 bool may_hold_escapes(std::string_view bytes)
 {
@@ -80,15 +70,10 @@ ReadingChoice choose_reading(std::string_view bytes, const std::filesystem::path
 
     const EncodingName detected = detect_encoding(bytes);
     std::string encoding = detected ? *detected : platform_default_encoding();
-    switch (self_decoding(encoding)) {
-    case SelfDecoding::utf8:
-        if (!ascii) throw undecodable(file, encoding, invalid_utf8);
+    // A name for what the bytes were already found not to be.
+    if (names_utf8(encoding) || names_ascii(encoding)) {
+        if (!ascii) throw undecodable(file, encoding, names_utf8(encoding) ? invalid_utf8 : first_high);
         return {encoding, true};
-    case SelfDecoding::ascii:
-        if (!ascii) throw undecodable(file, encoding, first_high);
-        return {encoding, true};
-    case SelfDecoding::none:
-        break;
     }
     // Without a mark nothing tells the byte order; a wrong one garbles every character.
     if (is_utf16_or_utf32(encoding)) throw no_codec(file, encoding, "檔案開頭沒有位元組順序記號（BOM），無法確定位元組順序");

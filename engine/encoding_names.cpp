@@ -50,6 +50,18 @@ std::string upper_case(std::string_view name)
     return result;
 }
 
+bool names_utf8(std::string_view encoding)
+{
+    const std::string key = upper_case(encoding);
+    return key == "UTF-8" || key == "UTF8" || key == "CP65001";
+}
+
+bool names_ascii(std::string_view encoding)
+{
+    const std::string key = upper_case(encoding);
+    return key == "ASCII" || key == "US-ASCII" || key == "ANSI_X3.4-1968" || key == "CP20127";
+}
+
 EncodingForm reading_form(const std::string& encoding, std::string_view bytes)
 {
     const std::string key = upper_case(encoding);

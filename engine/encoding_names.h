@@ -18,6 +18,10 @@ struct EncodingForm {
 /// Encoding names compare without regard to case.
 [[nodiscard]] std::string upper_case(std::string_view name);
 
+/// UTF-8 and ASCII by any of their names: text that is its own bytes once validated.
+[[nodiscard]] bool names_utf8(std::string_view encoding);
+[[nodiscard]] bool names_ascii(std::string_view encoding);
+
 /// The form to read bytes in; for UTF-16 and UTF-32 the bytes' own mark picks the order.
 [[nodiscard]] EncodingForm reading_form(const std::string& encoding, std::string_view bytes);
 

@@ -24,9 +24,8 @@ enum class DirectForm { none, utf8, ascii };
 
 DirectForm direct_form(const std::string& codec_name)
 {
-    const std::string key = upper_case(codec_name);
-    if (key == "UTF-8" || key == "UTF8") return DirectForm::utf8;
-    if (key == "ASCII" || key == "US-ASCII" || key == "ANSI_X3.4-1968") return DirectForm::ascii;
+    if (names_utf8(codec_name)) return DirectForm::utf8;
+    if (names_ascii(codec_name)) return DirectForm::ascii;
     return DirectForm::none;
 }
 
@@ -53,7 +52,9 @@ iconv_t open_codec(const std::string& to, const std::string& from, const std::st
 constexpr const char* kWideText = "WCHAR_T";
 static_assert(sizeof(wchar_t) == 4, "iconv's WCHAR_T is taken to be UCS-4");
 
-// Appends the code points of valid UTF-8 text to `wide`.
+// Appends the code points of valid UTF-8 text to `wide`. Written out rather
+// than through utf8cpp, whose call per character was not inlined and cost
+// twice the time on Big5 files.
 void append_code_points(std::string_view utf8, std::wstring& wide)
 {
     const std::size_t start = wide.size();

@@ -109,9 +109,9 @@ enum class DirectForm { none, utf8, ascii, utf16le, utf16be, utf32le, utf32be };
 
 DirectForm direct_form(const std::string& codec_name)
 {
+    if (names_utf8(codec_name)) return DirectForm::utf8;
+    if (names_ascii(codec_name)) return DirectForm::ascii;
     const std::string key = upper_case(codec_name);
-    if (key == "UTF-8" || key == "UTF8" || key == "CP65001") return DirectForm::utf8;
-    if (key == "ASCII" || key == "US-ASCII" || key == "ANSI_X3.4-1968" || key == "CP20127") return DirectForm::ascii;
     if (key == "UTF-16LE") return DirectForm::utf16le;
     if (key == "UTF-16BE") return DirectForm::utf16be;
     if (key == "UTF-32LE") return DirectForm::utf32le;

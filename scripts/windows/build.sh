@@ -9,9 +9,6 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 source scripts/windows/common.sh
 
-sudo=()
-[ "$(id -u)" -eq 0 ] || sudo=(sudo)
-export DEBIAN_FRONTEND=noninteractive
 toolchain=$PWD/cmake/mingw-w64-x86_64.cmake
 jobs=2   # the machine's two cores are shared
 
@@ -36,10 +33,7 @@ enable_deb_src()
 }
 
 begin_stage "packages"
-missing=()
-for package in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
-done
+mapfile -t missing < <(missing_packages "${packages[@]}")
 if enable_deb_src || [ ${#missing[@]} -ne 0 ] || ! apt-get source --print-uris -qq uchardet >/dev/null 2>&1; then
     "${sudo[@]}" apt-get update -q
 fi

@@ -12,6 +12,20 @@ export WINEDEBUG=-all
 export WINEARCH=win64
 # No Mono or Gecko installers: nothing here uses .NET or HTML.
 export WINEDLLOVERRIDES="mscoree=;mshtml="
+# Packages are installed by root itself, or through sudo.
+sudo=()
+[ "$(id -u)" -eq 0 ] || sudo=(sudo)
+export DEBIAN_FRONTEND=noninteractive
+
+# Prints those of the named Debian packages that are not installed.
+missing_packages()
+{
+    local package
+    for package in "$@"; do
+        dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || echo "$package"
+    done
+}
+
 # Wine reads Unix file names in the locale's encoding: Chinese names need UTF-8.
 export LC_ALL=C.UTF-8
 unset DISPLAY

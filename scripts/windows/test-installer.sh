@@ -10,14 +10,8 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 source scripts/windows/common.sh
 
-sudo=()
-[ "$(id -u)" -eq 0 ] || sudo=(sudo)
-export DEBIAN_FRONTEND=noninteractive
 # Wine would otherwise copy every Start-menu shortcut into the host's menus.
 export WINEDLLOVERRIDES="$WINEDLLOVERRIDES;winemenubuilder.exe=d"
-# Wine stores Windows file names in the locale's encoding: in the C locale
-# it cannot make the shortcuts' Chinese names at all.
-export LC_ALL=C.UTF-8
 
 passed=0
 failed=0
@@ -33,10 +27,7 @@ check()  # check NAME COMMAND...
 
 begin_stage "installer packages"
 packages=(nsis icoutils unzip x11-utils xvfb xauth xdotool imagemagick python3)
-missing=()
-for package in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
-done
+mapfile -t missing < <(missing_packages "${packages[@]}")
 if [ ${#missing[@]} -ne 0 ]; then
     "${sudo[@]}" apt-get update -q
     "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"

@@ -4,7 +4,6 @@
 //   rules and the literal index walks of the pass);
 // - every line the rules left as it was keeps its exact original bytes;
 // and no sanitizer reports anything on the way.
-#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -45,23 +44,8 @@ std::vector<Traced> traced_literal_pass(const std::vector<std::string>& prepared
 {
     std::vector<Traced> lines;
     for (std::size_t i = 0; i < prepared.size(); ++i) lines.emplace_back(prepared[i], i);
-    const auto short_page = [](const std::string& line) {
-        return velmora::is_page_line(line) && velmora::testing::code_points(line) <= 7;
-    };
-    for (std::size_t i = lines.size(); i-- > 1;) {
-        if (lines[i].first.empty() && lines[i - 1].first.empty()) lines.erase(lines.begin() + static_cast<long>(i));
-    }
-    const auto drop_after_short_page = [&](std::vector<Traced>& list) {
-        for (std::size_t i = list.size(); i-- > 1;) {
-            if (list[i].first.empty() && short_page(list[i - 1].first)) {
-                list.erase(list.begin() + static_cast<long>(i));
-            }
-        }
-    };
-    drop_after_short_page(lines);
-    std::reverse(lines.begin(), lines.end());
-    drop_after_short_page(lines);
-    std::reverse(lines.begin(), lines.end());
+    lines = velmora::testing::literal_walks(std::move(lines),
+                                            [](const Traced& line) -> const std::string& { return line.first; });
     for (Traced& line : lines) line.first = velmora::convert_page_line(line.first);
     return lines;
 }
