@@ -50,14 +50,24 @@ done
 end_stage
 
 failed=()
-# Runs one test program from the staged copies under wine as the test user,
-# then prints its outcome and every skip with its reason, as the test gave it.
+failed_tests=()
+# Runs one test program from the staged copies under wine as the test user and
+# prints its outcome, every skip with its reason and, on failure, its output.
 run_test_program()
 {
-    local name=$1 log=$windows_out/$1.log status=0
+    local name=$1 log=$windows_out/$1.log status
     shift
-    (cd "$staged" && timeout 300 "${wine_user[@]}" wine "$name.exe" "$@" </dev/null >"$log" 2>&1) || status=$?
-    sed -i 's/\r$//' "$log"   # the C runtime's text mode ends lines with CR LF
+    run_under_wine "$name" "$log" "$@" && status=0 || status=$?
+    # A program that printed nothing at all never reached its first test: wine
+    # did not start it, or its output could not be written. Say so, show what
+    # wine's own errors say, and start it once more; a test that fails prints.
+    if [ "$status" -ne 0 ] && ! grep -q '^\[==========\] Running' "$log"; then
+        echo "  $name: exit $status before its first test, with this output:"
+        sed 's/^/    /' "$log"
+        echo "  free space: $(df -h --output=avail "$windows_out" "$WINEPREFIX" | tail -n +2 | tr -s ' \n' ' ')"
+        echo "  $name: started again, with wine's error messages on"
+        WINEDEBUG=-all,err+all run_under_wine "$name" "$log" "$@" && status=0 || status=$?
+    fi
     if [ "$status" -eq 0 ]; then
         awk -v name="$name" '
             /^\[==========\] [0-9]+ tests? from .* ran\./ { total = $2 }
@@ -65,15 +75,28 @@ run_test_program()
             /^\[  SKIPPED \] [0-9]+ tests?, listed below:/ { skipped = $4 }
             END { printf "  %s: %d tests, %d passed, %d skipped\n", name, total, passed, skipped }' "$log"
     else
-        echo "  $name: FAILED (exit $status); its output:" >&2
-        sed 's/^/    /' "$log" >&2
+        echo "  $name: FAILED (exit $status); its output:"
+        sed 's/^/    /' "$log"
         failed+=("$name")
+        mapfile -t -O "${#failed_tests[@]}" failed_tests < <(
+            sed -n "s/^\[  FAILED  \] \([^ ,]*\).* ([0-9]* ms)\$/$name: \1/p" "$log")
     fi
     awk '/: Skipped$/ { getline reason; pending = 1; next }
          pending && /^\[  SKIPPED \] .* \([0-9]+ ms\)$/ {
              sub(/^\[  SKIPPED \] /, ""); sub(/ \([0-9]+ ms\)$/, "")
              print "  skipped: " $0 ": " reason; pending = 0
          }' "$log"
+}
+
+# Runs one staged program under wine as the test user, its output in a log.
+run_under_wine()
+{
+    local name=$1 log=$2 status=0
+    shift 2
+    (cd "$staged" && timeout 300 "${wine_user[@]}" env WINEDEBUG="$WINEDEBUG" wine "$name.exe" "$@" \
+        </dev/null >"$log" 2>&1) || status=$?
+    sed -i 's/\r$//' "$log"   # the C runtime's text mode ends lines with CR LF
+    return "$status"
 }
 
 # One display for every program: wine's desktop process starts with the
@@ -120,6 +143,7 @@ end_stage
 print_stage_report
 if [ ${#failed[@]} -ne 0 ]; then
     echo "failed under wine: ${failed[*]}" >&2
+    [ ${#failed_tests[@]} -eq 0 ] || printf '  %s\n' "${failed_tests[@]}" >&2
     exit 1
 fi
 
