@@ -106,6 +106,15 @@ CleanupError uncertain_single_byte_encoding(const std::filesystem::path& file, s
                         "請將檔案另存為 UTF-8 後再處理。");
 }
 
+CleanupError uncertain_substitution(const std::filesystem::path& file, std::string_view encoding,
+                                    std::size_t byte_offset)
+{
+    return CleanupError("無法確定檔案" + quoted(file) + "的編碼（偵測結果為 " + std::string(encoding) +
+                        "）：位元組位置 " + std::to_string(byte_offset) +
+                        " 要替換的文字緊接在非 ASCII 位元組之後，可能是某個字的一部分，替換它可能會改錯文字。為免遺失資料，" +
+                        kUnchanged + "請將檔案另存為 UTF-8 後再處理。");
+}
+
 CleanupError unencodable(const std::filesystem::path& file, std::string_view encoding, char32_t character)
 {
     return CleanupError("檔案" + quoted(file) + "整理後的內容有字元 " + code_point_name(character) + " 無法以 " +

@@ -33,6 +33,8 @@ namespace velmora {
                                                     std::size_t byte_offset);
 [[nodiscard]] CleanupError uncertain_single_byte_encoding(const std::filesystem::path& file,
                                                           std::string_view encoding, std::size_t byte_offset);
+[[nodiscard]] CleanupError uncertain_substitution(const std::filesystem::path& file, std::string_view encoding,
+                                                  std::size_t byte_offset);
 [[nodiscard]] CleanupError unencodable(const std::filesystem::path& file, std::string_view encoding,
                                        char32_t character);
 

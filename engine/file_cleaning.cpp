@@ -5,6 +5,7 @@
 #include "encoding_names.h"
 #include "line_rules.h"
 #include "lossless_checks.h"
+#include "substitution_table.h"
 #include "text_codec.h"
 #include "text_lines.h"
 
@@ -46,6 +47,7 @@ CleanedBytes clean_file_bytes(std::string_view bytes, const std::filesystem::pat
         if (!is_utf16_or_utf32(fCode.encoding)) {
             require_exact_round_trip(decoded, body, fCode.encoding, file);
             require_whole_characters_at_line_ends(body, fCode.encoding, file);
+            require_substitutions_outside_characters(body, fCode.encoding, build_substitutions(), file);
         }
     }
     const std::string_view text = fCode.utf8_text ? body : std::string_view(decoded);

@@ -50,4 +50,19 @@ void require_whole_characters_at_line_ends(std::string_view bytes, const std::st
     }
 }
 
+void require_substitutions_outside_characters(std::string_view bytes, const std::string& encoding,
+                                              const SubstitutionTable& rules, const std::filesystem::path& file)
+{
+    if (!single_byte_table(encoding, file)) return;
+    // The bytes as read hold every match that follows a byte outside ASCII:
+    // replacements are ASCII, and neither table's first rule can start a
+    // match for the second right after such a byte.
+    for (const Substitution& rule : rules) {
+        for (std::size_t at = bytes.find(rule.pattern, 1); at != std::string_view::npos;
+             at = bytes.find(rule.pattern, at + 1)) {
+            if (is_high(bytes[at - 1])) throw uncertain_substitution(file, encoding, at);
+        }
+    }
+}
+
 }  // namespace velmora

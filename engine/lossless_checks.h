@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "substitution_table.h"
+
 namespace velmora {
 
 /// For encodings whose codec is not one-to-one (duplicate codes, composing
@@ -19,5 +21,12 @@ void require_exact_round_trip(std::string_view text, std::string_view bytes, con
 /// CleanupError instead of cutting it.
 void require_whole_characters_at_line_ends(std::string_view bytes, const std::string& encoding,
                                            const std::filesystem::path& file);
+
+/// For a single-byte code page, which may be a wrong guess for a double-byte
+/// file (whose second bytes are often ASCII letters and signs): a substitution
+/// that would match right after a byte outside ASCII may begin inside a
+/// character. Throws CleanupError instead of changing text that may not be there.
+void require_substitutions_outside_characters(std::string_view bytes, const std::string& encoding,
+                                              const SubstitutionTable& rules, const std::filesystem::path& file);
 
 }  // namespace velmora

@@ -125,9 +125,14 @@ INSTANTIATE_TEST_SUITE_P(
         LosslessCase{"A0AfterNonAsciiByteUnderSingleByteGuessIsRefused",
                      ascii_lines() + "voil\xC3\xA0\r\n\xFF\r\n", ascii_lines() + "voil\xC3\xA0\r\n\xFF\r\n",
                      kUncertain.c_str()},
+        // Nor does it change text inside one: A4 70 is 小 in Big5, not "p".
+        LosslessCase{"SubstitutionAfterNonAsciiByteUnderSingleByteGuessIsRefused",
+                     ascii_lines() + "\xA4p#.1 \r\n", ascii_lines() + "\xA4p#.1 \r\n", kUncertain.c_str()},
         // What must still be cleaned.
         LosslessCase{"Latin1NoBreakSpaceAfterAsciiLetterIsTrimmed", kFrench + kFrench + "abc\xA0\r\n",
                      kFrench + kFrench + "abc\r\n"},
+        LosslessCase{"Latin1SubstitutionAfterAsciiIsApplied", kFrench + kFrench + "caf\xE9 p#.1\n",
+                     kFrench + kFrench + "caf\xE9 p4#1\r\n"},
         LosslessCase{"Big5IsCleaned", encode_as(kChinese + " \n\n\np4#1\n", "BIG5"),
                      encode_as(kChinese + "\r\n -----------------------------------#1\r\n", "BIG5"), nullptr,
                      false, "BIG5"},
