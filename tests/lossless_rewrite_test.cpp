@@ -125,9 +125,10 @@ INSTANTIATE_TEST_SUITE_P(
         LosslessCase{"A0AfterNonAsciiByteUnderSingleByteGuessIsRefused",
                      ascii_lines() + "voil\xC3\xA0\r\n\xFF\r\n", ascii_lines() + "voil\xC3\xA0\r\n\xFF\r\n",
                      kUncertain.c_str()},
-        // Nor does it change text inside one: A4 70 is 小 in Big5, not "p".
+        // Nor does it change text inside one: A4 6A A4 70 is 大小 in Big5, not "¤j¤p".
         LosslessCase{"SubstitutionAfterNonAsciiByteUnderSingleByteGuessIsRefused",
-                     ascii_lines() + "\xA4p#.1 \r\n", ascii_lines() + "\xA4p#.1 \r\n", kUncertain.c_str()},
+                     ascii_lines() + "\xA4j\xA4p#.1 \r\n", ascii_lines() + "\xA4j\xA4p#.1 \r\n",
+                     kUncertain.c_str()},
         // What must still be cleaned.
         LosslessCase{"Latin1NoBreakSpaceAfterAsciiLetterIsTrimmed", kFrench + kFrench + "abc\xA0\r\n",
                      kFrench + kFrench + "abc\r\n"},
