@@ -19,6 +19,16 @@ std::string code_point_name(char32_t c)
     return name;
 }
 
+// A single-byte guess may be wrong for a multi-byte file: `risk` says what
+// the rules would do at `byte_offset` to a character that may be there.
+CleanupError uncertain_encoding(const std::filesystem::path& file, std::string_view encoding,
+                                std::size_t byte_offset, std::string_view risk)
+{
+    return CleanupError("無法確定檔案" + quoted(file) + "的編碼（偵測結果為 " + std::string(encoding) +
+                        "）：位元組位置 " + std::to_string(byte_offset) + " " + std::string(risk) +
+                        "為免遺失資料，" + kUnchanged + "請將檔案另存為 UTF-8 後再處理。");
+}
+
 }  // namespace
 
 CleanupError cannot_open_for_reading(const std::filesystem::path& file, std::string_view reason)
@@ -100,19 +110,14 @@ CleanupError not_written_back_exactly(const std::filesystem::path& file, std::st
 CleanupError uncertain_single_byte_encoding(const std::filesystem::path& file, std::string_view encoding,
                                             std::size_t byte_offset)
 {
-    return CleanupError("無法確定檔案" + quoted(file) + "的編碼（偵測結果為 " + std::string(encoding) +
-                        "）：位元組位置 " + std::to_string(byte_offset) +
-                        " 的行尾空白可能是某個字的一部分，刪掉它可能會損壞文字。為免遺失資料，" + kUnchanged +
-                        "請將檔案另存為 UTF-8 後再處理。");
+    return uncertain_encoding(file, encoding, byte_offset, "的行尾空白可能是某個字的一部分，刪掉它可能會損壞文字。");
 }
 
 CleanupError uncertain_substitution(const std::filesystem::path& file, std::string_view encoding,
                                     std::size_t byte_offset)
 {
-    return CleanupError("無法確定檔案" + quoted(file) + "的編碼（偵測結果為 " + std::string(encoding) +
-                        "）：位元組位置 " + std::to_string(byte_offset) +
-                        " 要替換的文字緊接在非 ASCII 位元組之後，可能是某個字的一部分，替換它可能會改錯文字。為免遺失資料，" +
-                        kUnchanged + "請將檔案另存為 UTF-8 後再處理。");
+    return uncertain_encoding(file, encoding, byte_offset,
+                              "要替換的文字緊接在非 ASCII 位元組之後，可能是某個字的一部分，替換它可能會改錯文字。");
 }
 
 CleanupError unencodable(const std::filesystem::path& file, std::string_view encoding, char32_t character)
