@@ -46,8 +46,10 @@ CleanedBytes clean_file_bytes(std::string_view bytes, const std::filesystem::pat
         decoded = decode_text(bytes, fCode.encoding, file);
         if (!is_utf16_or_utf32(fCode.encoding)) {
             require_exact_round_trip(decoded, body, fCode.encoding, file);
-            require_whole_characters_at_line_ends(body, fCode.encoding, file);
-            require_substitutions_outside_characters(body, fCode.encoding, build_substitutions(), file);
+            if (const std::optional<SingleByteTable> table = single_byte_table(fCode.encoding, file)) {
+                require_whole_characters_at_line_ends(body, *table, fCode.encoding, file);
+                require_substitutions_outside_characters(body, build_substitutions(), fCode.encoding, file);
+            }
         }
     }
     const std::string_view text = fCode.utf8_text ? body : std::string_view(decoded);

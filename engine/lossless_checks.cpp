@@ -23,15 +23,13 @@ void require_exact_round_trip(std::string_view text, std::string_view bytes, con
     }
 }
 
-void require_whole_characters_at_line_ends(std::string_view bytes, const std::string& encoding,
-                                           const std::filesystem::path& file)
+void require_whole_characters_at_line_ends(std::string_view bytes, const SingleByteTable& table,
+                                           const std::string& encoding, const std::filesystem::path& file)
 {
-    const std::optional<SingleByteTable> table = single_byte_table(encoding, file);
-    if (!table) return;
     std::array<bool, 256> trimmed{};
     bool any_high_white_space = false;
-    for (std::size_t value = 0; value < table->size(); ++value) {
-        trimmed[value] = (*table)[value] != kNoCodePoint && is_white_space((*table)[value]);
+    for (std::size_t value = 0; value < table.size(); ++value) {
+        trimmed[value] = table[value] != kNoCodePoint && is_white_space(table[value]);
         any_high_white_space = any_high_white_space || (trimmed[value] && value >= 0x80);
     }
     if (!any_high_white_space) return;
@@ -50,10 +48,9 @@ void require_whole_characters_at_line_ends(std::string_view bytes, const std::st
     }
 }
 
-void require_substitutions_outside_characters(std::string_view bytes, const std::string& encoding,
-                                              const SubstitutionTable& rules, const std::filesystem::path& file)
+void require_substitutions_outside_characters(std::string_view bytes, const SubstitutionTable& rules,
+                                              const std::string& encoding, const std::filesystem::path& file)
 {
-    if (!single_byte_table(encoding, file)) return;
     // The bytes as read hold every match that follows a byte outside ASCII:
     // replacements are ASCII, and neither table's first rule can start a
     // match for the second right after such a byte.

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "substitution_table.h"
+#include "text_codec.h"
 
 namespace velmora {
 
@@ -15,18 +16,20 @@ namespace velmora {
 void require_exact_round_trip(std::string_view text, std::string_view bytes, const std::string& encoding,
                               const std::filesystem::path& file);
 
-/// For a single-byte code page, which may be a wrong guess for a multi-byte
-/// file: a white-space byte outside ASCII that trimming would cut right after
+// The two guards below are for a single-byte code page (`table`), which may be
+// a wrong guess for a multi-byte file.
+
+/// A white-space byte outside ASCII that trimming would cut right after
 /// another byte outside ASCII may be the end of a character. Throws
 /// CleanupError instead of cutting it.
-void require_whole_characters_at_line_ends(std::string_view bytes, const std::string& encoding,
-                                           const std::filesystem::path& file);
+void require_whole_characters_at_line_ends(std::string_view bytes, const SingleByteTable& table,
+                                           const std::string& encoding, const std::filesystem::path& file);
 
-/// For a single-byte code page, which may be a wrong guess for a double-byte
-/// file (whose second bytes are often ASCII letters and signs): a substitution
-/// that would match right after a byte outside ASCII may begin inside a
-/// character. Throws CleanupError instead of changing text that may not be there.
-void require_substitutions_outside_characters(std::string_view bytes, const std::string& encoding,
-                                              const SubstitutionTable& rules, const std::filesystem::path& file);
+/// The second byte of a double-byte character is often an ASCII letter or
+/// sign: a substitution that would match right after a byte outside ASCII may
+/// begin inside a character. Throws CleanupError instead of changing text that
+/// may not be there.
+void require_substitutions_outside_characters(std::string_view bytes, const SubstitutionTable& rules,
+                                              const std::string& encoding, const std::filesystem::path& file);
 
 }  // namespace velmora
