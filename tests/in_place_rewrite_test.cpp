@@ -10,26 +10,19 @@
 #include "file_io.h"
 #include "in_place_rewrite.h"
 #include "rescue_copy.h"
+#include "failure_message.h"
 #include "temp_dir.h"
 #include "velmora/engine.h"
 
 namespace velmora {
 namespace {
 
+using testing::failure_of;
 using testing::read_bytes;
 using testing::TempDir;
 using testing::write_bytes;
 using ::testing::HasSubstr;
 
-std::string failure_of(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const CleanupError& error) {
-        return error.what();
-    }
-    return "";
-}
 
 // Another program saves between our read and our write: a longer save, a
 // save of the same length at another time, and a new file put in its place.

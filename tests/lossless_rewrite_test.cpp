@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "encode_for_test.h"
+#include "failure_message.h"
 #include "temp_dir.h"
 #include "velmora/engine.h"
 
@@ -12,6 +13,7 @@ namespace velmora {
 namespace {
 
 using testing::encode_as;
+using testing::failure_of;
 using testing::read_bytes;
 using testing::TempDir;
 using testing::write_bytes;
@@ -74,12 +76,7 @@ TEST_P(LosslessCases, CleanedExactlyOrRefusedUntouched)
     const TempDir dir;
     const auto file = dir / "book.brl";
     write_bytes(file, c.input);
-    std::string message;
-    try {
-        myDelBrlPgsl(file);
-    } catch (const CleanupError& error) {
-        message = error.what();
-    }
+    const std::string message = failure_of(file);
     if (c.refusal != nullptr) {
         EXPECT_THAT(message, HasSubstr(c.refusal));
         EXPECT_THAT(message, HasSubstr(kUnchanged));

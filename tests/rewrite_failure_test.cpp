@@ -17,12 +17,14 @@
 #include <functional>
 
 #include "encode_for_test.h"
+#include "failure_message.h"
 #include "temp_dir.h"
 #include "velmora/engine.h"
 
 namespace velmora {
 namespace {
 
+using testing::failure_of;
 using testing::read_bytes;
 using testing::TempDir;
 using testing::write_bytes;
@@ -32,16 +34,6 @@ const std::string kUtf8Chinese =
     "點字是視障者閱讀與書寫的文字，每一個點字方由六個點組成。這份文件是一本書的點字版本，"
     "轉譯員把每一頁整理好之後，才交給讀者使用。\r\n";
 
-// The message of the CleanupError that cleaning `file` throws, or "" when none is thrown.
-std::string failure_of(const std::filesystem::path& file)
-{
-    try {
-        myDelBrlPgsl(file);
-    } catch (const CleanupError& error) {
-        return error.what();
-    }
-    return "";
-}
 
 #ifndef _WIN32
 // Runs `body` in a child process, for faults that change the process itself;

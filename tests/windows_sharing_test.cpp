@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "failure_message.h"
 #include "temp_dir.h"
 #include "velmora/engine.h"
 
@@ -111,11 +112,7 @@ TEST_P(HeldByAnotherProcess, IsRefusedBeforeAnythingIsWritten)
     std::string message;
     {
         const FileHolder holder(GetParam().how, file);
-        try {
-            myDelBrlPgsl(file);
-        } catch (const CleanupError& error) {
-            message = error.what();
-        }
+        message = testing::failure_of(file);
     }
 
     EXPECT_THAT(message, GetParam().refusal);
