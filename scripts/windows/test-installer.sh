@@ -198,13 +198,30 @@ check "installed velmora-a.exe shows its window" test -n "$window"
 window_icon_is_ours()  # window_icon_is_ours ICO
 {
     [ -n "$window" ] || return 1
-    xprop -id "$window" -notype -f _NET_WM_ICON 32c ' $0+\n' _NET_WM_ICON >"$scratch/net_wm_icon"
     icotool -x -i 3 -o "$scratch/icon-32.png" "$1"    # the 32-pixel image
     convert "$scratch/icon-32.png" rgba:"$scratch/icon-32.rgba"
-    python3 - "$scratch/net_wm_icon" "$scratch/icon-32.rgba" <<'EOF'
+    # The window can be found by its title before wine has handed X its icons.
+    local _ status=1
+    for _ in $(seq 40); do
+        xprop -id "$window" -notype -f _NET_WM_ICON 32c ' $0+\n' _NET_WM_ICON >"$scratch/net_wm_icon" 2>&1
+        window_icon_matches "$scratch/net_wm_icon" "$scratch/icon-32.rgba" >"$scratch/icon-check" && { status=0; break; }
+        sleep 0.25
+    done
+    cat "$scratch/icon-check"
+    return "$status"
+}
+
+window_icon_matches()  # window_icon_matches XPROP_OUTPUT RGBA
+{
+    python3 - "$1" "$2" <<'EOF'
 import sys
 # _NET_WM_ICON: width, height, then width*height ARGB pixels, for each size.
-values = [int(v) for v in open(sys.argv[1]).read().replace(",", " ").split()[1:]]
+text = open(sys.argv[1]).read()
+try:
+    values = [int(v) for v in text.replace(",", " ").split()[1:]]
+except ValueError:
+    print("the window has no icon:", text.strip())
+    sys.exit(1)
 expected = open(sys.argv[2], "rb").read()
 while values:
     width, height = values[0], values[1]
