@@ -7,10 +7,10 @@
 #include <functional>
 #include <vector>
 
+#include "failure_message.h"
 #include "file_io.h"
 #include "in_place_rewrite.h"
 #include "rescue_copy.h"
-#include "failure_message.h"
 #include "temp_dir.h"
 #include "velmora/engine.h"
 
@@ -22,7 +22,6 @@ using testing::read_bytes;
 using testing::TempDir;
 using testing::write_bytes;
 using ::testing::HasSubstr;
-
 
 // Another program saves between our read and our write: a longer save, a
 // save of the same length at another time, and a new file put in its place.

@@ -34,7 +34,6 @@ const std::string kUtf8Chinese =
     "點字是視障者閱讀與書寫的文字，每一個點字方由六個點組成。這份文件是一本書的點字版本，"
     "轉譯員把每一頁整理好之後，才交給讀者使用。\r\n";
 
-
 #ifndef _WIN32
 // Runs `body` in a child process, for faults that change the process itself;
 // returns the child's exit status.

@@ -15,7 +15,6 @@
 #define wxTEST_DIALOG_HOOK_CLASS GTestModalHook
 #include <wx/testing.h>
 
-
 #if __has_include(<sys/resource.h>)
 #include <sys/resource.h>
 #define HAS_FILE_SIZE_LIMIT 1
