@@ -2,13 +2,16 @@
 
 #include <array>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 #include "default_encoding.h"
 #include "encoding_detection.h"
 #include "encoding_names.h"
 #include "failure_messages.h"
+#include "plausible_readings.h"
 #include "text_checks.h"
+#include "text_codec.h"
 
 namespace velmora {
 
@@ -38,6 +41,23 @@ void require_no_nul(std::string_view bytes, std::size_t offset, const std::files
     }
 }
 
+ReadingChoice one_reading(std::string encoding, bool utf8_text = false)
+{
+    return {{std::move(encoding)}, utf8_text, false};
+}
+
+// The readings of a weak guess: the double-byte code pages that read the
+// bytes exactly, and the detector's single-byte page when it does too.
+// `otherwise` stands when none does; reading by it reports why it cannot.
+ReadingChoice plausible_readings(std::string_view bytes, const std::filesystem::path& file,
+                                 const std::optional<std::string>& single_byte, ReadingChoice otherwise)
+{
+    std::vector<std::string> readings = double_byte_readings(bytes, file);
+    if (single_byte) readings.push_back(*single_byte);
+    if (readings.empty()) return otherwise;
+    return {std::move(readings)};
+}
+
 }  // namespace
 
 bool is_utf16_or_utf32(const std::string& encoding)
@@ -50,13 +70,13 @@ ReadingChoice choose_reading(std::string_view bytes, const std::filesystem::path
 {
     for (const auto& [mark, encoding] : kMarks) {
         if (!bytes.starts_with(mark)) continue;
-        if (encoding != kUtf8WithSignature) return {std::string(encoding), false};
+        if (encoding != kUtf8WithSignature) return one_reading(std::string(encoding));
         const std::string_view body = bytes.substr(mark.size());
         require_no_nul(body, mark.size(), file);
         if (const std::size_t bad = first_invalid_utf8(body); bad != body.size()) {
             throw undecodable(file, encoding, mark.size() + bad);
         }
-        return {std::string(encoding), true};
+        return one_reading(std::string(encoding), true);
     }
     require_no_nul(bytes, 0, file);
 
@@ -64,20 +84,45 @@ ReadingChoice choose_reading(std::string_view bytes, const std::filesystem::path
     // detector often misnames UTF-8 that is mostly ASCII.
     const std::size_t first_high = first_non_ascii(bytes);
     const bool ascii = first_high == bytes.size();
-    const std::size_t invalid_utf8 = ascii ? bytes.size() : first_high + first_invalid_utf8(bytes.substr(first_high));
-    if (!ascii && invalid_utf8 == bytes.size()) return {"UTF-8", true};
-    if (ascii && !may_hold_escapes(bytes)) return {"ASCII", true};
+    if (!ascii && first_high + first_invalid_utf8(bytes.substr(first_high)) == bytes.size()) {
+        return one_reading("UTF-8", true);
+    }
+    if (ascii) {
+        if (!may_hold_escapes(bytes)) return one_reading("ASCII", true);
+        EscapeReadings escaped = escape_readings(bytes, file);
+        // Reported as an encoding without a converter when it is read.
+        if (escaped.unconvertible) return one_reading(*escaped.unconvertible);
+        if (escaped.readings.empty()) return one_reading("ASCII", true);
+        escaped.readings.insert(escaped.readings.begin(), "ASCII");
+        return {std::move(escaped.readings)};
+    }
 
     const EncodingName detected = detect_encoding(bytes);
-    std::string encoding = detected ? *detected : platform_default_encoding();
-    // A name for what the bytes were already found not to be.
-    if (names_utf8(encoding) || names_ascii(encoding)) {
-        if (!ascii) throw undecodable(file, encoding, names_utf8(encoding) ? invalid_utf8 : first_high);
-        return {encoding, true};
+    if (!detected) {
+        ReadingChoice system = one_reading(platform_default_encoding());
+        system.system_fallback = true;
+        return plausible_readings(bytes, file, std::nullopt, std::move(system));
+    }
+    std::string encoding = *detected;
+    if (upper_case(encoding) == "GB18030") {
+        if (std::optional<std::string> gb = gb18030_reading(bytes)) encoding = *std::move(gb);
     }
     // Without a mark nothing tells the byte order; a wrong one garbles every character.
     if (is_utf16_or_utf32(encoding)) throw no_codec(file, encoding, "檔案開頭沒有位元組順序記號（BOM），無法確定位元組順序");
-    return {encoding, false};
+    // A name for what the bytes were already found not to be, or one that
+    // cannot read them here: a guess that tells nothing.
+    if (names_utf8(encoding) || names_ascii(encoding) || !has_codec(encoding)) {
+        return plausible_readings(bytes, file, std::nullopt, one_reading(encoding));
+    }
+    const DecodedText decoded = try_decode_text(bytes, encoding, file, LocateFailure::no);
+    if (!decoded.text) return plausible_readings(bytes, file, std::nullopt, one_reading(encoding));
+    // A multi-byte encoding that reads the bytes stands, round trip permitting.
+    if (!single_byte_table(encoding, file)) return one_reading(encoding);
+    // A single-byte page that reads the bytes but cannot give them back (one
+    // that merges a letter with its mark) is refused as it stands: what a
+    // double-byte page would make of such text is no better a guess.
+    if (first_round_trip_difference(*decoded.text, bytes, encoding, file)) return one_reading(encoding);
+    return plausible_readings(bytes, file, encoding, one_reading(encoding));
 }
 
 }  // namespace velmora

@@ -1,17 +1,25 @@
 // Which encoding a file's bytes are read in. The bytes decide where they can,
 // since the detector's guess is only a guess: a byte-order mark, or valid
 // UTF-8, outranks it; the detector is asked only when the bytes cannot tell.
+// When its answer is weak (a single-byte code page, no guess, or a name that
+// cannot read the bytes), every plausible reading is tried.
 #pragma once
 
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace velmora {
 
 struct ReadingChoice {
-    std::string encoding;    // the name given to the codec and shown in messages
-    bool utf8_text = false;  // the bytes after any mark are valid UTF-8: they are the text itself
+    /// One reading stands. With more, each reads the bytes exactly, and the
+    /// file may be cleaned only where they all agree.
+    std::vector<std::string> readings;
+    bool utf8_text = false;        // one reading, whose bytes after any mark are the UTF-8 text itself
+    bool system_fallback = false;  // the detector had no guess: the system's encoding stands in
+
+    [[nodiscard]] const std::string& encoding() const { return readings.front(); }
 };
 
 /// Chooses how to read the file's bytes. Throws CleanupError for bytes that

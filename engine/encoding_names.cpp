@@ -62,6 +62,21 @@ bool names_ascii(std::string_view encoding)
     return key == "ASCII" || key == "US-ASCII" || key == "ANSI_X3.4-1968" || key == "CP20127";
 }
 
+unsigned double_byte_code_page(std::string_view encoding)
+{
+    static constexpr std::array<std::pair<std::string_view, unsigned>, 17> kNames{{
+        {"BIG5", 950},      {"CP950", 950},      {"BIG-5", 950},   {"GB2312", 936},      {"GBK", 936},
+        {"CP936", 936},     {"GB18030", 936},    {"EUC-CN", 936},  {"SHIFT_JIS", 932},   {"SHIFT-JIS", 932},
+        {"SJIS", 932},      {"CP932", 932},      {"WINDOWS-31J", 932}, {"EUC-KR", 949},  {"CP949", 949},
+        {"UHC", 949},       {"WINDOWS-949", 949},
+    }};
+    const std::string key = upper_case(encoding);
+    for (const auto& [name, code_page] : kNames) {
+        if (key == name) return code_page;
+    }
+    return 0;
+}
+
 EncodingForm reading_form(const std::string& encoding, std::string_view bytes)
 {
     const std::string key = upper_case(encoding);

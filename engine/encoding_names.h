@@ -22,6 +22,11 @@ struct EncodingForm {
 [[nodiscard]] bool names_utf8(std::string_view encoding);
 [[nodiscard]] bool names_ascii(std::string_view encoding);
 
+/// The double-byte code page a name stands for, whatever its spelling
+/// (BIG5 and CP950 are one; GB2312, GBK, CP936 and GB18030 are one family):
+/// 950, 936, 932 or 949, or 0 for any other encoding.
+[[nodiscard]] unsigned double_byte_code_page(std::string_view encoding);
+
 /// The form to read bytes in; for UTF-16 and UTF-32 the bytes' own mark picks the order.
 [[nodiscard]] EncodingForm reading_form(const std::string& encoding, std::string_view bytes);
 

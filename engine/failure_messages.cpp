@@ -1,6 +1,8 @@
 #include "failure_messages.h"
 
+#include <array>
 #include <cstdio>
+#include <utility>
 
 #include "file_names.h"
 
@@ -24,9 +26,24 @@ std::string code_point_name(char32_t c)
 CleanupError uncertain_encoding(const std::filesystem::path& file, std::string_view encoding,
                                 std::size_t byte_offset, std::string_view risk)
 {
-    return CleanupError("無法確定檔案" + quoted(file) + "的編碼（偵測結果為 " + std::string(encoding) +
-                        "）：位元組位置 " + std::to_string(byte_offset) + " " + std::string(risk) +
-                        "為免遺失資料，" + kUnchanged + "請將檔案另存為 UTF-8 後再處理。");
+    return CleanupError("無法確定檔案" + quoted(file) + "的編碼：以 " + std::string(encoding) + " 讀入時，位元組位置 " +
+                        std::to_string(byte_offset) + " " + std::string(risk) + "為免遺失資料，" + kUnchanged +
+                        "請將檔案另存為 UTF-8 後再處理。");
+}
+
+// Code pages by the names users know them by.
+std::string with_common_name(std::string_view encoding)
+{
+    static constexpr std::array<std::pair<std::string_view, std::string_view>, 4> kCommonNames{{
+        {"CP950", "Big5"},
+        {"CP936", "GBK"},
+        {"CP932", "Shift_JIS"},
+        {"CP949", "EUC-KR"},
+    }};
+    for (const auto& [name, common] : kCommonNames) {
+        if (encoding == name) return std::string(encoding) + "（" + std::string(common) + "）";
+    }
+    return std::string(encoding);
 }
 
 }  // namespace
@@ -124,6 +141,25 @@ CleanupError unencodable(const std::filesystem::path& file, std::string_view enc
 {
     return CleanupError("檔案" + quoted(file) + "整理後的內容有字元 " + code_point_name(character) + " 無法以 " +
                         std::string(encoding) + " 寫回。為免遺失資料，" + kUnchanged);
+}
+
+std::string system_encoding_shown(std::string_view encoding)
+{
+    return "系統預設的 " + std::string(encoding) + "（偵測不出檔案的編碼）";
+}
+
+CleanupError readings_disagree(const std::filesystem::path& file, const std::vector<std::string>& readings,
+                               std::string_view first, std::string_view second, std::optional<std::size_t> line)
+{
+    std::string listed;
+    for (std::size_t i = 0; i < readings.size(); ++i) {
+        if (i != 0) listed += i + 1 == readings.size() ? " 或 " : "、";
+        listed += with_common_name(readings[i]);
+    }
+    const std::string where = line ? "從第 " + std::to_string(*line) + " 行起" : "";
+    return CleanupError("無法確定檔案" + quoted(file) + "的編碼：它可以讀成 " + listed + "，但以 " +
+                        with_common_name(first) + " 和 " + with_common_name(second) + " 讀入整理的結果" + where +
+                        "不同，無法確定哪個才對。為免改錯文字，" + kUnchanged + "請將檔案另存為 UTF-8 後再處理。");
 }
 
 }  // namespace velmora

@@ -3,8 +3,10 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "velmora/engine.h"
 
@@ -35,6 +37,14 @@ namespace velmora {
                                                           std::string_view encoding, std::size_t byte_offset);
 [[nodiscard]] CleanupError uncertain_substitution(const std::filesystem::path& file, std::string_view encoding,
                                                   std::size_t byte_offset);
+/// Several encodings read the file exactly, and cleaning gives different
+/// bytes under `first` and `second`, from the given line of the file on.
+[[nodiscard]] CleanupError readings_disagree(const std::filesystem::path& file,
+                                             const std::vector<std::string>& readings, std::string_view first,
+                                             std::string_view second, std::optional<std::size_t> line);
+/// How messages name the system's encoding when it stands in for a detector
+/// that had no guess, so that it is not taken for what was detected.
+[[nodiscard]] std::string system_encoding_shown(std::string_view encoding);
 [[nodiscard]] CleanupError unencodable(const std::filesystem::path& file, std::string_view encoding,
                                        char32_t character);
 

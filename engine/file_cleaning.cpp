@@ -1,8 +1,14 @@
 #include "file_cleaning.h"
 
+#include <algorithm>
+#include <optional>
+#include <utility>
+
 #include "cleanup_stream.h"
+#include "default_encoding.h"
 #include "encoding_choice.h"
 #include "encoding_names.h"
+#include "failure_messages.h"
 #include "line_rules.h"
 #include "lossless_checks.h"
 #include "substitution_table.h"
@@ -17,8 +23,10 @@ constexpr std::string_view kLineEnd = "\r\n";
 
 // Prepares each line, runs the clean-up pass as the lines go by and encodes
 // the cleaned lines, each followed by CR LF, in one walk over the text.
-ByteBuffer clean_and_encode(std::string_view text, TextEncoder& encoder)
+ByteBuffer clean_and_encode(std::string_view text, const std::string& encoding, const std::filesystem::path& file,
+                            std::size_t size_hint)
 {
+    TextEncoder encoder(encoding, file, size_hint);
     std::string scratch;
     CleanupStream stream([&](std::string_view prefix, std::string_view rest) {
         if (!prefix.empty()) encoder.append(prefix);
@@ -30,33 +38,105 @@ ByteBuffer clean_and_encode(std::string_view text, TextEncoder& encoder)
     return encoder.finish();
 }
 
+std::size_t output_size_hint(std::string_view bytes) { return bytes.size() + bytes.size() / 8; }
+
+CleanedBytes clean_in_one_reading(std::string_view bytes, const ReadingChoice& choice,
+                                  const std::filesystem::path& file)
+{
+    const std::string& encoding = choice.encoding();
+    const std::string shown = choice.system_fallback ? system_encoding_shown(encoding) : encoding;
+    const std::string_view body = bytes.substr(reading_form(encoding, bytes).mark.size());
+    // A file that is only a byte-order mark holds no lines: nothing to clean.
+    if (body.empty()) return {encoding, ByteBuffer(bytes), {encoding}};
+
+    // UTF-8 and ASCII are their own text; anything else is decoded, and
+    // refused unless its codec gives back exactly the bytes it read.
+    ByteBuffer decoded;
+    if (!choice.utf8_text) {
+        DecodedText attempt = try_decode_text(bytes, encoding, file, LocateFailure::yes);
+        if (!attempt.text) throw undecodable(file, shown, attempt.first_undecodable);
+        decoded = std::move(*attempt.text);
+        if (!is_utf16_or_utf32(encoding)) {
+            require_exact_round_trip(decoded, body, encoding, shown, file);
+            if (const std::optional<SingleByteTable> table = single_byte_table(encoding, file)) {
+                require_whole_characters_at_line_ends(body, *table, shown, file);
+                require_substitutions_outside_characters(body, build_substitutions(), shown, file);
+            }
+        }
+    }
+    const std::string_view text = choice.utf8_text ? body : std::string_view(decoded);
+    // Every output byte exists before the file is opened for writing.
+    return {encoding, clean_and_encode(text, encoding, file, output_size_hint(bytes)), {encoding}};
+}
+
+// One line as the rules leave it, told apart by what the pass looks at:
+// its bytes in the reading's encoding, and whether it is a short page line.
+struct PreparedLine {
+    ByteBuffer bytes;
+    bool short_page = false;
+    friend bool operator==(const PreparedLine&, const PreparedLine&) = default;
+};
+
+PreparedLine prepared_line(std::string_view line, const std::string& encoding, const std::filesystem::path& file)
+{
+    std::string scratch;
+    const std::string_view prepared = prepare_line_view(line, scratch);
+    TextEncoder encoder(encoding, file, prepared.size());
+    encoder.append(prepared);
+    return {encoder.finish(), is_short_page_line(prepared)};
+}
+
+// The first line (from 1) of the file that the rules treat differently
+// under the two readings. Lines match one to one: CR and LF are bytes of
+// their own in every reading tried.
+std::optional<std::size_t> first_parting_line(std::string_view bytes, const std::string& first,
+                                              const std::string& second, const std::filesystem::path& file)
+{
+    const ByteBuffer first_text = decode_text(bytes, first, file);
+    const ByteBuffer second_text = decode_text(bytes, second, file);
+    LineCursor first_lines(first_text);
+    LineCursor second_lines(second_text);
+    for (std::size_t number = 1;; ++number) {
+        const std::optional<std::string_view> a = first_lines.next();
+        const std::optional<std::string_view> b = second_lines.next();
+        if (!a || !b) return std::nullopt;
+        if (prepared_line(*a, first, file) != prepared_line(*b, second, file)) return number;
+    }
+}
+
+// Cleans the text under every reading; writes only what they all agree on.
+CleanedBytes clean_in_agreeing_readings(std::string_view bytes, const std::vector<std::string>& readings,
+                                        const std::filesystem::path& file)
+{
+    std::vector<ByteBuffer> results;
+    for (const std::string& encoding : readings) {
+        results.push_back(clean_and_encode(decode_text(bytes, encoding, file), encoding, file, output_size_hint(bytes)));
+    }
+    const auto parted = std::find_if(results.begin() + 1, results.end(),
+                                     [&](const ByteBuffer& result) { return result != results.front(); });
+    if (parted == results.end()) return {readings.front(), std::move(results.front()), readings};
+
+    // Windows programs read a file without a mark in the ANSI code page: where
+    // it is one of the readings, what the user's own programs see decides.
+    if (const unsigned system = double_byte_code_page(platform_default_encoding())) {
+        for (std::size_t i = 0; i < readings.size(); ++i) {
+            if (double_byte_code_page(readings[i]) == system) {
+                return {readings[i], std::move(results[i]), {readings[i]}, true};
+            }
+        }
+    }
+    const std::string& second = readings[static_cast<std::size_t>(parted - results.begin())];
+    throw readings_disagree(file, readings, readings.front(), second,
+                            first_parting_line(bytes, readings.front(), second, file));
+}
+
 }  // namespace
 
 CleanedBytes clean_file_bytes(std::string_view bytes, const std::filesystem::path& file)
 {
     const ReadingChoice fCode = choose_reading(bytes, file);
-    const std::string_view body = bytes.substr(reading_form(fCode.encoding, bytes).mark.size());
-    // A file that is only a byte-order mark holds no lines: nothing to clean.
-    if (body.empty()) return {fCode.encoding, ByteBuffer(bytes)};
-
-    // UTF-8 and ASCII are their own text; anything else is decoded, and
-    // refused unless its codec gives back exactly the bytes it read.
-    ByteBuffer decoded;
-    if (!fCode.utf8_text) {
-        decoded = decode_text(bytes, fCode.encoding, file);
-        if (!is_utf16_or_utf32(fCode.encoding)) {
-            require_exact_round_trip(decoded, body, fCode.encoding, file);
-            if (const std::optional<SingleByteTable> table = single_byte_table(fCode.encoding, file)) {
-                require_whole_characters_at_line_ends(body, *table, fCode.encoding, file);
-                require_substitutions_outside_characters(body, build_substitutions(), fCode.encoding, file);
-            }
-        }
-    }
-    const std::string_view text = fCode.utf8_text ? body : std::string_view(decoded);
-
-    // Every output byte exists before the file is opened for writing.
-    TextEncoder encoder(fCode.encoding, file, bytes.size() + bytes.size() / 8);
-    return {fCode.encoding, clean_and_encode(text, encoder)};
+    if (fCode.readings.size() == 1) return clean_in_one_reading(bytes, fCode, file);
+    return clean_in_agreeing_readings(bytes, fCode.readings, file);
 }
 
 }  // namespace velmora

@@ -16,15 +16,15 @@ bool is_high(char byte) { return (static_cast<unsigned char>(byte) & 0x80) != 0;
 }  // namespace
 
 void require_exact_round_trip(std::string_view text, std::string_view bytes, const std::string& encoding,
-                              const std::filesystem::path& file)
+                              std::string_view shown, const std::filesystem::path& file)
 {
     if (const std::optional<std::size_t> parted = first_round_trip_difference(text, bytes, encoding, file)) {
-        throw not_written_back_exactly(file, encoding, *parted);
+        throw not_written_back_exactly(file, shown, *parted);
     }
 }
 
 void require_whole_characters_at_line_ends(std::string_view bytes, const SingleByteTable& table,
-                                           const std::string& encoding, const std::filesystem::path& file)
+                                           std::string_view shown, const std::filesystem::path& file)
 {
     std::array<bool, 256> trimmed{};
     bool any_high_white_space = false;
@@ -41,7 +41,7 @@ void require_whole_characters_at_line_ends(std::string_view bytes, const SingleB
         for (std::size_t at = end; at > line_start && trimmed[static_cast<unsigned char>(bytes[at - 1])]; --at) {
             const std::size_t space = at - 1;
             if (is_high(bytes[space]) && space > line_start && is_high(bytes[space - 1])) {
-                throw uncertain_single_byte_encoding(file, encoding, space);
+                throw uncertain_single_byte_encoding(file, shown, space);
             }
         }
         line_start = end + 1;
@@ -49,7 +49,7 @@ void require_whole_characters_at_line_ends(std::string_view bytes, const SingleB
 }
 
 void require_substitutions_outside_characters(std::string_view bytes, const SubstitutionTable& rules,
-                                              const std::string& encoding, const std::filesystem::path& file)
+                                              std::string_view shown, const std::filesystem::path& file)
 {
     // The bytes as read hold every match that follows a byte outside ASCII:
     // replacements are ASCII, and neither table's first rule can start a
@@ -57,7 +57,7 @@ void require_substitutions_outside_characters(std::string_view bytes, const Subs
     for (const Substitution& rule : rules) {
         for (std::size_t at = bytes.find(rule.pattern, 1); at != std::string_view::npos;
              at = bytes.find(rule.pattern, at + 1)) {
-            if (is_high(bytes[at - 1])) throw uncertain_substitution(file, encoding, at);
+            if (is_high(bytes[at - 1])) throw uncertain_substitution(file, shown, at);
         }
     }
 }

@@ -9,16 +9,37 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
+#include "failure_messages.h"
 #include "large_buffer.h"
 
 namespace velmora {
 
+/// True when this system can convert text in the encoding both ways.
+[[nodiscard]] bool has_codec(const std::string& encoding);
+
+/// The whole file content decoded to UTF-8, a leading byte-order mark left
+/// out; or, when some byte does not decode, no text. Finding which byte that
+/// is costs more on some systems, so it is done only when asked for.
+struct DecodedText {
+    std::optional<ByteBuffer> text;
+    std::size_t first_undecodable = 0;  // offset in the whole content, when asked for
+};
+enum class LocateFailure { no, yes };
+[[nodiscard]] DecodedText try_decode_text(std::string_view bytes, const std::string& encoding,
+                                          const std::filesystem::path& file, LocateFailure locate);
+
 /// Decodes the whole file content to UTF-8, leaving out a leading byte-order
 /// mark. Throws CleanupError naming the byte offset of the first byte that
 /// does not decode, or the encoding when there is no codec for it.
-[[nodiscard]] ByteBuffer decode_text(std::string_view bytes, const std::string& encoding,
-                                      const std::filesystem::path& file);
+[[nodiscard]] inline ByteBuffer decode_text(std::string_view bytes, const std::string& encoding,
+                                             const std::filesystem::path& file)
+{
+    DecodedText decoded = try_decode_text(bytes, encoding, file, LocateFailure::yes);
+    if (!decoded.text) throw undecodable(file, encoding, decoded.first_undecodable);
+    return std::move(*decoded.text);
+}
 
 /// Encodes the text, as decode_text gave it, back into the encoding and
 /// compares the result with the bytes it was decoded from (mark excluded):

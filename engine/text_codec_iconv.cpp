@@ -125,30 +125,32 @@ private:
     iconv_t cd_;
 };
 
-[[noreturn]] void throw_undecodable(const std::filesystem::path& file, const std::string& encoding,
-                                    std::size_t offset)
-{
-    throw undecodable(file, encoding, offset);
-}
-
 }  // namespace
 
-ByteBuffer decode_text(std::string_view bytes, const std::string& encoding, const std::filesystem::path& file)
+bool has_codec(const std::string& encoding)
+{
+    const std::string codec_name = reading_form(encoding, {}).codec_name;
+    if (direct_form(codec_name) != DirectForm::none) return true;
+    const iconv_t cd = iconv_open(kWideText, codec_name.c_str());
+    if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+    iconv_close(cd);
+    return true;
+}
+
+DecodedText try_decode_text(std::string_view bytes, const std::string& encoding, const std::filesystem::path& file,
+                            LocateFailure)
 {
     const EncodingForm form = reading_form(encoding, bytes);
     const std::string_view body = bytes.substr(form.mark.size());
+    const auto failed_at = [&](std::size_t offset) { return DecodedText{std::nullopt, form.mark.size() + offset}; };
 
     switch (direct_form(form.codec_name)) {
     case DirectForm::utf8:
-        if (const std::size_t bad = first_invalid_utf8(body); bad != body.size()) {
-            throw_undecodable(file, encoding, form.mark.size() + bad);
-        }
-        return ByteBuffer(body);
+        if (const std::size_t bad = first_invalid_utf8(body); bad != body.size()) return failed_at(bad);
+        return {ByteBuffer(body)};
     case DirectForm::ascii:
-        if (const std::size_t bad = first_non_ascii(body); bad != body.size()) {
-            throw_undecodable(file, encoding, form.mark.size() + bad);
-        }
-        return ByteBuffer(body);
+        if (const std::size_t bad = first_non_ascii(body); bad != body.size()) return failed_at(bad);
+        return {ByteBuffer(body)};
     case DirectForm::none:
         break;
     }
@@ -173,9 +175,9 @@ ByteBuffer decode_text(std::string_view bytes, const std::string& encoding, cons
         }
         if (error == E2BIG) continue;
         // EILSEQ: an invalid sequence; EINVAL: the file ends inside one.
-        throw_undecodable(file, encoding, form.mark.size() + static_cast<std::size_t>(in - body.data()));
+        return failed_at(static_cast<std::size_t>(in - body.data()));
     }
-    return text;
+    return {std::move(text)};
 }
 
 std::optional<std::size_t> first_round_trip_difference(std::string_view text, std::string_view bytes,

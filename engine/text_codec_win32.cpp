@@ -135,12 +135,6 @@ UINT open_code_page(const std::string& codec_name, const std::string& encoding, 
     return *code_page;
 }
 
-[[noreturn]] void throw_undecodable(const std::filesystem::path& file, const std::string& encoding,
-                                    std::size_t offset)
-{
-    throw undecodable(file, encoding, offset);
-}
-
 [[noreturn]] void throw_too_large(const std::filesystem::path& file, const std::string& encoding)
 {
     throw CleanupError("檔案「" + display_name(file) + "」太大，無法以 " + encoding + " 轉換（上限約 2 GB）。檔案未變更。");
@@ -352,23 +346,29 @@ char32_t first_unencodable(UINT code_page, bool round_trip, std::wstring_view wi
 
 }  // namespace
 
-ByteBuffer decode_text(std::string_view bytes, const std::string& encoding, const std::filesystem::path& file)
+bool has_codec(const std::string& encoding)
+{
+    const std::string codec_name = reading_form(encoding, {}).codec_name;
+    if (direct_form(codec_name) != DirectForm::none) return true;
+    const std::optional<UINT> code_page = code_page_for(codec_name);
+    return code_page && IsValidCodePage(*code_page);
+}
+
+DecodedText try_decode_text(std::string_view bytes, const std::string& encoding, const std::filesystem::path& file,
+                            LocateFailure locate)
 {
     const EncodingForm form = reading_form(encoding, bytes);
     const std::string_view body = bytes.substr(form.mark.size());
     const DirectForm direct = direct_form(form.codec_name);
+    const auto failed_at = [&](std::size_t offset) { return DecodedText{std::nullopt, form.mark.size() + offset}; };
 
     switch (direct) {
     case DirectForm::utf8:
-        if (const std::size_t bad = first_invalid_utf8(body); bad != body.size()) {
-            throw_undecodable(file, encoding, form.mark.size() + bad);
-        }
-        return ByteBuffer(body);
+        if (const std::size_t bad = first_invalid_utf8(body); bad != body.size()) return failed_at(bad);
+        return {ByteBuffer(body)};
     case DirectForm::ascii:
-        if (const std::size_t bad = first_non_ascii(body); bad != body.size()) {
-            throw_undecodable(file, encoding, form.mark.size() + bad);
-        }
-        return ByteBuffer(body);
+        if (const std::size_t bad = first_non_ascii(body); bad != body.size()) return failed_at(bad);
+        return {ByteBuffer(body)};
     case DirectForm::utf16le:
     case DirectForm::utf16be:
     case DirectForm::utf32le:
@@ -376,10 +376,8 @@ ByteBuffer decode_text(std::string_view bytes, const std::string& encoding, cons
         const bool utf16 = direct == DirectForm::utf16le || direct == DirectForm::utf16be;
         const bool big_endian = direct == DirectForm::utf16be || direct == DirectForm::utf32be;
         ByteBuffer text;
-        if (const auto bad = decode_utf16_or_32(body, utf16 ? 2 : 4, big_endian, text)) {
-            throw_undecodable(file, encoding, form.mark.size() + *bad);
-        }
-        return text;
+        if (const auto bad = decode_utf16_or_32(body, utf16 ? 2 : 4, big_endian, text)) return failed_at(*bad);
+        return {std::move(text)};
     }
     case DirectForm::none:
         break;
@@ -397,12 +395,13 @@ ByteBuffer decode_text(std::string_view bytes, const std::string& encoding, cons
     if (round_trip) wide = to_wide_round_trip(code_page, body, error);
     if (!wide) {
         if (error != ERROR_NO_UNICODE_TRANSLATION) throw_conversion_failed(file, encoding, error);
-        throw_undecodable(file, encoding, form.mark.size() + first_undecodable(code_page, round_trip, body));
+        // Found a character at a time: only where the message needs it.
+        return failed_at(locate == LocateFailure::yes ? first_undecodable(code_page, round_trip, body) : 0);
     }
     ByteBuffer text;
     text.reserve(wide->size() * 3 / 2);
     utf8::unchecked::utf16to8(wide->begin(), wide->end(), std::back_inserter(text));
-    return text;
+    return {std::move(text)};
 }
 
 std::optional<std::size_t> first_round_trip_difference(std::string_view text, std::string_view bytes,

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string_view>
 
 namespace velmora {
@@ -52,5 +53,26 @@ void for_each_line(std::string_view text, Each each)
         line = line_end + (*line_end == '\r' && line_end + 1 != end && line_end[1] == '\n' ? 2 : 1);
     }
 }
+
+/// The lines of a text one at a time, split as for_each_line splits them.
+class LineCursor {
+public:
+    explicit LineCursor(std::string_view text) : at_(text.data()), end_(text.data() + text.size()) {}
+
+    /// The next line; nothing after the last.
+    [[nodiscard]] std::optional<std::string_view> next()
+    {
+        if (at_ == end_) return std::nullopt;
+        const char* const line_end = detail::find_line_break(at_, end_);
+        const std::string_view line(at_, static_cast<std::size_t>(line_end - at_));
+        at_ = line_end == end_ ? end_
+                               : line_end + (*line_end == '\r' && line_end + 1 != end_ && line_end[1] == '\n' ? 2 : 1);
+        return line;
+    }
+
+private:
+    const char* at_;
+    const char* end_;
+};
 
 }  // namespace velmora

@@ -23,7 +23,8 @@ namespace velmora::testing {
 inline UINT code_page_of(std::string_view encoding)
 {
     if (encoding == "BIG5") return 950;
-    if (encoding == "GB2312") return 936;
+    if (encoding == "GB2312" || encoding == "GBK") return 936;
+    if (encoding == "WINDOWS-1251") return 1251;
     if (encoding == "SHIFT_JIS") return 932;
     if (encoding == "ISO-2022-JP") return 50220;
     if (encoding == "UTF-16LE" || encoding == "UTF-16BE" || encoding == "UTF-32LE") return CP_UTF8;

@@ -6,6 +6,7 @@
 
 #include "encode_for_test.h"
 #include "failure_message.h"
+#include "mostly_ascii.h"
 #include "temp_dir.h"
 #include "velmora/engine.h"
 
@@ -14,6 +15,7 @@ namespace {
 
 using testing::encode_as;
 using testing::failure_of;
+using testing::mostly_ascii_lines;
 using testing::read_bytes;
 using testing::TempDir;
 using testing::write_bytes;
@@ -24,14 +26,6 @@ const std::string kUnchanged = "檔案未變更";
 const std::string kNotText = "不是純文字檔";
 const std::string kNotExact = "無法寫回原本的位元組";
 const std::string kUncertain = "無法確定檔案";
-
-// Mostly ASCII, so that the detector's guess is weak.
-std::string ascii_lines()
-{
-    std::string lines;
-    for (int i = 0; i < 80; ++i) lines += "the quick brown fox " + std::to_string(i) + "\r\n";
-    return lines;
-}
 
 const std::string kChinese =
     "點字是視障者閱讀與書寫的文字，每一個點字方由六個點組成。這份文件是一本書的點字版本，"
@@ -91,10 +85,10 @@ INSTANTIATE_TEST_SUITE_P(
     Files, LosslessCases,
     ::testing::Values(
         // Valid UTF-8 is UTF-8, though the detector names a single-byte code page.
-        LosslessCase{"Utf8AfterManyAsciiLinesKeepsItsCharacters", ascii_lines() + "voil\xC3\xA0\n",
-                     ascii_lines() + "voil\xC3\xA0\r\n"},
-        LosslessCase{"Utf8CharacterEndingInA0AtLineEndIsKept", ascii_lines() + "\xE4\xB8\xA0 \n",
-                     ascii_lines() + "\xE4\xB8\xA0\r\n"},
+        LosslessCase{"Utf8AfterManyAsciiLinesKeepsItsCharacters", mostly_ascii_lines() + "voil\xC3\xA0\n",
+                     mostly_ascii_lines() + "voil\xC3\xA0\r\n"},
+        LosslessCase{"Utf8CharacterEndingInA0AtLineEndIsKept", mostly_ascii_lines() + "\xE4\xB8\xA0 \n",
+                     mostly_ascii_lines() + "\xE4\xB8\xA0\r\n"},
         // Byte-order marks decide first; a mark alone is an empty document.
         LosslessCase{"Utf16MarkAloneIsLeftAsItIs", "\xFF\xFE", "\xFF\xFE"},
         LosslessCase{"Utf16BigEndianMarkAloneIsLeftAsItIs", "\xFE\xFF", "\xFE\xFF"},
@@ -120,11 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
                      kComposingRefusal, kComposingRefusal == nullptr},
         // A wrong single-byte guess does not cut a character.
         LosslessCase{"A0AfterNonAsciiByteUnderSingleByteGuessIsRefused",
-                     ascii_lines() + "voil\xC3\xA0\r\n\xFF\r\n", ascii_lines() + "voil\xC3\xA0\r\n\xFF\r\n",
-                     kUncertain.c_str()},
-        // Nor does it change text inside one: A4 6A A4 70 is 大小 in Big5, not "¤j¤p".
-        LosslessCase{"SubstitutionAfterNonAsciiByteUnderSingleByteGuessIsRefused",
-                     ascii_lines() + "\xA4j\xA4p#.1 \r\n", ascii_lines() + "\xA4j\xA4p#.1 \r\n",
+                     mostly_ascii_lines() + "voil\xC3\xA0\r\n\xFF\r\n", mostly_ascii_lines() + "voil\xC3\xA0\r\n\xFF\r\n",
                      kUncertain.c_str()},
         // What must still be cleaned.
         LosslessCase{"Latin1NoBreakSpaceAfterAsciiLetterIsTrimmed", kFrench + kFrench + "abc\xA0\r\n",

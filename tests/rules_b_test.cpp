@@ -1,6 +1,10 @@
 // Substitution rule set B, as velmora-b links it.
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "mostly_ascii.h"
+#include "temp_dir.h"
 #include "velmora/engine.h"
 
 namespace velmora {
@@ -23,6 +27,18 @@ TEST(RuleSetB, ReplacesEveryOccurrenceInOnePass)
         {"{,' a", "{,' a"},
     };
     for (const Substitution& c : cases) EXPECT_EQ(prepare_line(c.input), c.prepared) << c.input;
+}
+
+// ",8 " and " ,0" begin with bytes no double-byte character ends in: every
+// reading of mostly-ASCII Big5 sees them where they stand.
+TEST(RuleSetB, AppliesAfterChineseInAFileOfWeakGuess)
+{
+    const std::string ascii = testing::mostly_ascii_lines();
+    const testing::TempDir dir;
+    const auto file = dir / "book.brl";
+    testing::write_bytes(file, ascii + "\xA4\xA4,8 y \xA4\xA4 ,0\r\n");  // 中,8 y 中 ,0 in Big5
+    myDelBrlPgsl(file);
+    EXPECT_EQ(testing::read_bytes(file), ascii + "\xA4\xA4,8y \xA4\xA4,0\r\n");
 }
 
 }  // namespace

@@ -1,0 +1,211 @@
+// Files whose bytes cannot tell their encoding and whose detector's guess is
+// weak: mostly-ASCII braille with a little Chinese or Japanese. Every
+// plausible reading must agree on the cleaned bytes; where they do not, the
+// system's own code page decides if it is one of them, else the file is refused.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#ifdef _WIN32
+#include "windows_api.h"
+#else
+#include <cstdlib>
+#endif
+
+#include <optional>
+
+#include "encode_for_test.h"
+#include "failure_message.h"
+#include "mostly_ascii.h"
+#include "temp_dir.h"
+#include "velmora/engine.h"
+
+namespace velmora {
+namespace {
+
+using testing::encode_as;
+using testing::failure_of;
+using testing::mostly_ascii_lines;
+using testing::read_bytes;
+using testing::TempDir;
+using testing::write_bytes;
+using ::testing::HasSubstr;
+
+std::string big5(const std::string& utf8) { return encode_as(utf8, "BIG5"); }
+std::string gbk(const std::string& utf8) { return encode_as(utf8, "GBK"); }
+
+const std::string kSeparator = " -----------------------------------#";
+const std::string kRussian = "Привет, как дела? Это книга для чтения, и она очень интересная.\r\n";
+const std::string kFrench = "Le caf\xE9 est tr\xE8s bon. L'\xE9l\xE8ve a \xE9t\xE9 tr\xE8s sage \xE0 l'\xE9" "cole.\r\n";
+
+// The system's encoding, as a locale on Linux; on Windows the ANSI code
+// page, which a process cannot change.
+struct SystemEncoding {
+    const char* locale;
+    unsigned code_page;
+};
+constexpr SystemEncoding kUtf8System{"C.UTF-8", 65001};
+constexpr SystemEncoding kBig5System{"zh_TW.BIG5", 950};
+constexpr SystemEncoding kGbkSystem{"zh_CN.GBK", 936};
+
+#ifndef _WIN32
+// Sets LC_ALL for the engine's look at the locale; the locale need not be installed.
+class SystemEncodingScope {
+public:
+    explicit SystemEncodingScope(const SystemEncoding& system)
+    {
+        if (const char* old = std::getenv("LC_ALL")) old_ = old;
+        setenv("LC_ALL", system.locale, 1);
+    }
+    ~SystemEncodingScope()
+    {
+        if (old_) {
+            setenv("LC_ALL", old_->c_str(), 1);
+        } else {
+            unsetenv("LC_ALL");
+        }
+    }
+    SystemEncodingScope(const SystemEncodingScope&) = delete;
+    SystemEncodingScope& operator=(const SystemEncodingScope&) = delete;
+
+private:
+    std::optional<std::string> old_;
+};
+#endif
+
+// `input` is cleaned to `cleaned` (its true encoding's result) on a system
+// whose code page is the file's own (`own`); on a UTF-8 system it is
+// cleaned the same when `agreed`, else refused untouched.
+struct ReadingCase {
+    friend void PrintTo(const ReadingCase& c, std::ostream* out) { *out << c.name; }
+    const char* name;
+    std::string input;
+    std::string cleaned;
+    bool agreed;
+    SystemEncoding own = kBig5System;
+    std::optional<std::string> detector_says = std::nullopt;  // what makes the guess weak here
+};
+
+class ReadingCases : public ::testing::TestWithParam<ReadingCase> {
+protected:
+    static void expect_outcome(const ReadingCase& c, bool cleaned)
+    {
+        const TempDir dir;
+        const auto file = dir / "book.brl";
+        write_bytes(file, c.input);
+        if (c.detector_says) {
+            EXPECT_EQ(myFileCode(file).value_or("(none)"), *c.detector_says) << "the premise no longer holds";
+        }
+        const std::string message = failure_of(file);
+        if (cleaned) {
+            EXPECT_EQ(message, "");
+            EXPECT_EQ(read_bytes(file), c.cleaned);
+        } else {
+            EXPECT_THAT(message, HasSubstr("無法確定檔案「"));
+            EXPECT_THAT(message, HasSubstr("book.brl」的編碼"));
+            EXPECT_THAT(message, HasSubstr("檔案未變更"));
+            EXPECT_THAT(message, HasSubstr("另存為 UTF-8"));
+            EXPECT_EQ(read_bytes(file), c.input);
+        }
+    }
+};
+
+#ifdef _WIN32
+TEST_P(ReadingCases, CleanedWhereReadingsAgreeOrTheSystemDecides)
+{
+    const ReadingCase& c = GetParam();
+    const UINT system = GetACP();
+    if (system == c.own.code_page) return expect_outcome(c, true);
+    if (system == 950 || system == 936 || system == 932 || system == 949) {
+        GTEST_SKIP() << "the ANSI code page " << system << " is another of the readings";
+    }
+    expect_outcome(c, c.agreed);
+}
+#else
+TEST_P(ReadingCases, CleanedWhereReadingsAgreeOrRefusedOnAUtf8System)
+{
+    const SystemEncodingScope system(kUtf8System);
+    expect_outcome(GetParam(), GetParam().agreed);
+}
+
+TEST_P(ReadingCases, CleanedInTheFileOwnCodePageWhenTheSystemUsesIt)
+{
+    const SystemEncodingScope system(GetParam().own);
+    expect_outcome(GetParam(), true);
+}
+#endif
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ReadingCases,
+    ::testing::Values(
+        // Under WINDOWS-1252 the page-number line counts 8 characters, not 6.
+        ReadingCase{"Big5PageNumberLineWithChinese", mostly_ascii_lines() + big5("\r\n\r\np#.3文第\r\n\r\nabc\r\n"),
+                    mostly_ascii_lines() + big5(kSeparator + "3文第\r\nabc\r\n"), false, kBig5System, "WINDOWS-1252"},
+        // Big5 A1 40 and GBK A1 A1 are ideographic spaces; a single-byte page reads two letters.
+        ReadingCase{"Big5IdeographicSpaceAtLineEnd", mostly_ascii_lines() + big5("第一章　\r\n"),
+                    mostly_ascii_lines() + big5("第一章\r\n"), false, kBig5System, "WINDOWS-1252"},
+        ReadingCase{"GbkIdeographicSpaceAtLineEnd", mostly_ascii_lines() + gbk("第一章　\r\n"),
+                    mostly_ascii_lines() + gbk("第一章\r\n"), false, kGbkSystem},
+        // Every double-byte page reads the p as a character of its own.
+        ReadingCase{"SubstitutionAfterACompleteCharacter", mostly_ascii_lines() + big5("第p#.9\r\n"),
+                    mostly_ascii_lines() + big5("第p4#9\r\n"), true, kBig5System, "WINDOWS-1252"},
+        // Shift_JIS with no guess at all: the double-byte pages that read it agree.
+        ReadingCase{"ShiftJisWithoutAGuess", "abc  \r\n\x8D\x91\x8C\xEA  \r\n", "abc\r\n\x8D\x91\x8C\xEA\r\n",
+                    true, kUtf8System, "(none)"},
+        // The first pair is valid UTF-8, so the detector says UTF-8.
+        ReadingCase{"GbkNamedUtf8", "\xC3\xA4\xCE\xC4\r\n" + mostly_ascii_lines() + "abc  \r\n",
+                    "\xC3\xA4\xCE\xC4\r\n" + mostly_ascii_lines() + "abc\r\n", true, kGbkSystem, "UTF-8"},
+        // Braille that merely looks like HZ's escapes is ASCII.
+        ReadingCase{"BrailleWithHzLikeTildesIsAscii", mostly_ascii_lines() + "~{,' abc~}  \r\n",
+                    mostly_ascii_lines() + "~{,'abc~}\r\n", true, kUtf8System, "HZ-GB-2312"},
+        // A6 70 is 如 in Big5, but A6 is a character of its own in code page 932,
+        // leaving "p#." to be replaced: the readings truly disagree.
+        ReadingCase{"PatternOnlyOneDoubleBytePageSees", mostly_ascii_lines() + big5("x 如#.ab \r\n"),
+                    mostly_ascii_lines() + big5("x 如#.ab\r\n"), false},
+        // A4 6A A4 70 is 大小 in Big5, not "¤j¤p".
+        ReadingCase{"PatternAfterBig5Characters", mostly_ascii_lines() + "\xA4j\xA4p#.1 \r\n",
+                    mostly_ascii_lines() + "\xA4j\xA4p#.1\r\n", false},
+        // What must not be refused: text no double-byte page reads.
+        ReadingCase{"Latin1NoBreakSpaceAfterALetter", kFrench + kFrench + "caf\xE9 abc\xA0\r\n",
+                    kFrench + kFrench + "caf\xE9 abc\r\n", true, kUtf8System, "ISO-8859-1"},
+        ReadingCase{"CyrillicNoBreakSpaceAfterALetter",
+                    encode_as(kRussian + kRussian + kRussian + "книга abc\u00A0\r\n", "WINDOWS-1251"),
+                    encode_as(kRussian + kRussian + kRussian + "книга abc\r\n", "WINDOWS-1251"), true,
+                    kUtf8System, "WINDOWS-1251"},
+        ReadingCase{"OrdinaryBig5", big5("點字是視障者閱讀的文字。 \r\n\r\n\r\np4#1\r\n"),
+                    big5("點字是視障者閱讀的文字。\r\n" + kSeparator + "1\r\n"), true, kBig5System, "BIG5"},
+        ReadingCase{"OrdinaryGbk", gbk("盲文是视障者阅读与书写的文字，每一个盲文方由六个点组成。 \r\n\r\n\r\np4#1\r\n"),
+                    gbk("盲文是视障者阅读与书写的文字，每一个盲文方由六个点组成。\r\n" + kSeparator + "1\r\n"), true,
+                    kGbkSystem, "GB18030"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ReadingDisagreement, NamesTheReadingsAndTheFirstLineWhereTheyPart)
+{
+    const TempDir dir;
+    const auto file = dir / "book.brl";
+    write_bytes(file, "abc\r\n" + mostly_ascii_lines() + big5("x 如#.ab \r\n"));
+#ifdef _WIN32
+    if (GetACP() == 950 || GetACP() == 932) GTEST_SKIP() << "the ANSI code page decides between the readings";
+#else
+    const SystemEncodingScope system(kUtf8System);
+#endif
+    const std::string message = failure_of(file);
+    EXPECT_THAT(message, HasSubstr("CP950（Big5）"));
+    EXPECT_THAT(message, HasSubstr("CP932（Shift_JIS）"));
+    EXPECT_THAT(message, HasSubstr("從第 82 行起不同"));
+}
+
+TEST(ReadingDisagreement, WithoutAGuessTheSystemEncodingIsNotCalledDetected)
+{
+    // Bytes no double-byte page reads, and too few for the detector.
+    const TempDir dir;
+    const auto file = dir / "book.brl";
+    write_bytes(file, "\x81\r\n");
+    ASSERT_EQ(myFileCode(file), std::nullopt);
+#ifndef _WIN32
+    const SystemEncodingScope system(kUtf8System);
+#endif
+    EXPECT_THAT(failure_of(file), HasSubstr("偵測不出檔案的編碼"));
+}
+
+}  // namespace
+}  // namespace velmora
