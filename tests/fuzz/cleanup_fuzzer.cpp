@@ -1,5 +1,7 @@
 // Arbitrary bytes through the whole clean-up of a file's content. For any
-// input the engine either refuses it, or:
+// input the engine either refuses it, or, under every reading the output
+// was found to agree on (the one that stood, every plausible reading of a
+// weak guess, or the system's code page where it decided between them):
 // - the output decodes to the rules applied to the decoded input (the line
 //   rules and the literal index walks of the pass);
 // - every line the rules left as it was keeps its exact original bytes;
@@ -50,23 +52,13 @@ std::vector<Traced> traced_literal_pass(const std::vector<std::string>& prepared
     return lines;
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+// The properties above, for the output read back in `encoding`.
+void check_cleaning(std::string_view bytes, std::string_view output, const std::string& encoding)
 {
-    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    velmora::CleanedBytes cleaned;
-    try {
-        cleaned = velmora::clean_file_bytes(bytes, "fuzz.brl");
-    } catch (const velmora::CleanupError&) {
-        return 0;  // refused: the file would be left as it was
-    }
-    if (cleaned.bytes == bytes) return 0;  // nothing would be written
-
-    const velmora::ByteBuffer input_text = velmora::decode_text(bytes, cleaned.encoding, "fuzz.brl");
-    const velmora::ByteBuffer output_text = velmora::decode_text(cleaned.bytes, cleaned.encoding, "fuzz.brl");
+    const velmora::ByteBuffer input_text = velmora::decode_text(bytes, encoding, "fuzz.brl");
+    const velmora::ByteBuffer output_text = velmora::decode_text(output, encoding, "fuzz.brl");
     const std::vector<std::string_view> input_lines = lines_of(input_text);
-    if (input_lines.size() > 512) return 0;  // the literal walks are quadratic
+    if (input_lines.size() > 512) return;  // the literal walks are quadratic
 
     std::vector<std::string> prepared;
     for (std::string_view line : input_lines) prepared.push_back(velmora::prepare_line(line));
@@ -79,22 +71,36 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // Lines the rules left alone keep their bytes; the bytes split like the
     // text wherever CR and LF are single bytes of their own.
-    if (!velmora::is_utf16_or_utf32(cleaned.encoding)) {
-        const std::string_view input_mark = velmora::reading_form(cleaned.encoding, bytes).mark;
-        const std::string_view output_mark = velmora::reading_form(cleaned.encoding, cleaned.bytes).mark;
-        require(input_mark == output_mark, "the byte-order mark changed");
-        const std::vector<std::string_view> input_byte_lines = lines_of(bytes.substr(input_mark.size()));
-        const std::vector<std::string_view> output_byte_lines =
-            lines_of(std::string_view(cleaned.bytes).substr(output_mark.size()));
-        require(input_byte_lines.size() == input_lines.size(), "input bytes and text split differently");
-        require(output_byte_lines.size() == expected.size(), "output bytes and text split differently");
-        for (std::size_t i = 0; i < expected.size(); ++i) {
-            const std::size_t from = expected[i].second;
-            if (expected[i].first == input_lines[from]) {
-                require(output_byte_lines[i] == input_byte_lines[from], "an untouched line changed its bytes");
-            }
+    if (velmora::is_utf16_or_utf32(encoding)) return;
+    const std::string_view input_mark = velmora::reading_form(encoding, bytes).mark;
+    const std::string_view output_mark = velmora::reading_form(encoding, output).mark;
+    require(input_mark == output_mark, "the byte-order mark changed");
+    const std::vector<std::string_view> input_byte_lines = lines_of(bytes.substr(input_mark.size()));
+    const std::vector<std::string_view> output_byte_lines = lines_of(output.substr(output_mark.size()));
+    require(input_byte_lines.size() == input_lines.size(), "input bytes and text split differently");
+    require(output_byte_lines.size() == expected.size(), "output bytes and text split differently");
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        const std::size_t from = expected[i].second;
+        if (expected[i].first == input_lines[from]) {
+            require(output_byte_lines[i] == input_byte_lines[from], "an untouched line changed its bytes");
         }
     }
+}
 
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    velmora::CleanedBytes cleaned;
+    try {
+        cleaned = velmora::clean_file_bytes(bytes, "fuzz.brl");
+    } catch (const velmora::CleanupError&) {
+        return 0;  // refused: the file would be left as it was
+    }
+    require(!cleaned.agreeing.empty(), "no reading stands behind the output");
+    require(cleaned.agreeing.size() == 1 || !cleaned.decided_by_system, "the system decided where readings agreed");
+    if (cleaned.bytes == bytes) return 0;  // nothing would be written
+    for (const std::string& encoding : cleaned.agreeing) check_cleaning(bytes, cleaned.bytes, encoding);
     return 0;
 }
