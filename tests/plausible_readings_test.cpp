@@ -114,7 +114,7 @@ TEST_P(ReadingCases, CleanedWhereReadingsAgreeOrTheSystemDecides)
 {
     const ReadingCase& c = GetParam();
     const UINT system = GetACP();
-    if (system == c.own.code_page) return expect_outcome(c, true);
+    if (system == c.own.code_page || c.agreed) return expect_outcome(c, true);
     if (system == 950 || system == 936 || system == 932 || system == 949) {
         GTEST_SKIP() << "the ANSI code page " << system << " is another of the readings";
     }
@@ -201,7 +201,9 @@ TEST(ReadingDisagreement, WithoutAGuessTheSystemEncodingIsNotCalledDetected)
     const auto file = dir / "book.brl";
     write_bytes(file, "\x81\r\n");
     ASSERT_EQ(myFileCode(file), std::nullopt);
-#ifndef _WIN32
+#ifdef _WIN32
+    if (GetACP() != 950 && GetACP() != 936) GTEST_SKIP() << "the ANSI code page " << GetACP() << " reads any byte";
+#else
     const SystemEncodingScope system(kUtf8System);
 #endif
     EXPECT_THAT(failure_of(file), HasSubstr("偵測不出檔案的編碼"));

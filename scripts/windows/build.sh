@@ -15,7 +15,7 @@ jobs=2   # the machine's two cores are shared
 packages=(
     cmake ninja-build pkg-config dpkg-dev libutfcpp-dev googletest
     g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
-    wine wine64 xvfb xauth xdotool imagemagick fonts-wqy-microhei passwd
+    wine wine64 xvfb xauth xdotool imagemagick fonts-wqy-microhei passwd locales
 )
 
 # apt-get source needs deb-src entries: add them beside the binary ones.
@@ -39,6 +39,11 @@ if enable_deb_src || [ ${#missing[@]} -ne 0 ] || ! apt-get source --print-uris -
 fi
 if [ ${#missing[@]} -ne 0 ]; then
     "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+# Wine takes the ANSI code page from the Unix locale: a Taiwanese one gives
+# our users' 950, for the tests of files whose encoding only it can decide.
+if ! locale -a | grep -qx 'zh_TW.utf8'; then
+    "${sudo[@]}" localedef -i zh_TW -f UTF-8 zh_TW.UTF-8
 fi
 end_stage
 

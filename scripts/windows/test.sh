@@ -116,6 +116,12 @@ for name in engine_tests rules_a_tests rules_b_tests windows_sharing_tests windo
 done
 end_stage
 
+# Our users' Windows: the ANSI code page is 950, which decides between
+# readings of a file that disagree. Wine takes it from the locale.
+begin_stage "engine under code page 950"
+LC_ALL=zh_TW.UTF-8 run_test_program engine_tests --gtest_filter='*Reading*:*Lossless*:*Rewrite*'
+end_stage
+
 begin_stage "window under wine"
 run_test_program window_tests
 run_test_program window_end_to_end_tests velmora-a.exe
