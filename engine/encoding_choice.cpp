@@ -43,19 +43,32 @@ void require_no_nul(std::string_view bytes, std::size_t offset, const std::files
 
 ReadingChoice one_reading(std::string encoding, bool utf8_text = false)
 {
-    return {{std::move(encoding)}, utf8_text, false};
+    ReadingChoice choice;
+    choice.readings.push_back(std::move(encoding));
+    choice.utf8_text = utf8_text;
+    return choice;
+}
+
+ReadingChoice choice_of(std::vector<Reading> found)
+{
+    ReadingChoice choice;
+    for (Reading& reading : found) {
+        choice.readings.push_back(std::move(reading.encoding));
+        choice.texts.push_back(std::move(reading.text));
+    }
+    return choice;
 }
 
 // The readings of a weak guess: the double-byte code pages that read the
 // bytes exactly, and the detector's single-byte page when it does too.
 // `otherwise` stands when none does; reading by it reports why it cannot.
 ReadingChoice plausible_readings(std::string_view bytes, const std::filesystem::path& file,
-                                 const std::optional<std::string>& single_byte, ReadingChoice otherwise)
+                                 std::optional<Reading> single_byte, ReadingChoice otherwise)
 {
-    std::vector<std::string> readings = double_byte_readings(bytes, file);
-    if (single_byte) readings.push_back(*single_byte);
+    std::vector<Reading> readings = double_byte_readings(bytes, file);
+    if (single_byte) readings.push_back(*std::move(single_byte));
     if (readings.empty()) return otherwise;
-    return {std::move(readings)};
+    return choice_of(std::move(readings));
 }
 
 }  // namespace
@@ -93,8 +106,8 @@ ReadingChoice choose_reading(std::string_view bytes, const std::filesystem::path
         // Reported as an encoding without a converter when it is read.
         if (escaped.unconvertible) return one_reading(*escaped.unconvertible);
         if (escaped.readings.empty()) return one_reading("ASCII", true);
-        escaped.readings.insert(escaped.readings.begin(), "ASCII");
-        return {std::move(escaped.readings)};
+        escaped.readings.insert(escaped.readings.begin(), Reading{"ASCII", ByteBuffer(bytes)});
+        return choice_of(std::move(escaped.readings));
     }
 
     const EncodingName detected = detect_encoding(bytes);
@@ -114,15 +127,19 @@ ReadingChoice choose_reading(std::string_view bytes, const std::filesystem::path
     if (names_utf8(encoding) || names_ascii(encoding) || !has_codec(encoding)) {
         return plausible_readings(bytes, file, std::nullopt, one_reading(encoding));
     }
-    const DecodedText decoded = try_decode_text(bytes, encoding, file, LocateFailure::no);
+    DecodedText decoded = try_decode_text(bytes, encoding, file, LocateFailure::no);
     if (!decoded.text) return plausible_readings(bytes, file, std::nullopt, one_reading(encoding));
     // A multi-byte encoding that reads the bytes stands, round trip permitting.
-    if (!single_byte_table(encoding, file)) return one_reading(encoding);
+    if (!single_byte_table(encoding, file)) {
+        ReadingChoice choice = one_reading(encoding);
+        choice.texts.push_back(*std::move(decoded.text));
+        return choice;
+    }
     // A single-byte page that reads the bytes but cannot give them back (one
     // that merges a letter with its mark) is refused as it stands: what a
     // double-byte page would make of such text is no better a guess.
     if (first_round_trip_difference(*decoded.text, bytes, encoding, file)) return one_reading(encoding);
-    return plausible_readings(bytes, file, encoding, one_reading(encoding));
+    return plausible_readings(bytes, file, Reading{encoding, *std::move(decoded.text)}, one_reading(encoding));
 }
 
 }  // namespace velmora

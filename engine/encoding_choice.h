@@ -10,12 +10,15 @@
 #include <string_view>
 #include <vector>
 
+#include "large_buffer.h"
+
 namespace velmora {
 
 struct ReadingChoice {
     /// One reading stands. With more, each reads the bytes exactly, and the
     /// file may be cleaned only where they all agree.
     std::vector<std::string> readings;
+    std::vector<ByteBuffer> texts;  // the text of each reading, where choosing decoded it; else empty
     bool utf8_text = false;        // one reading, whose bytes after any mark are the UTF-8 text itself
     bool system_fallback = false;  // the detector had no guess: the system's encoding stands in
 

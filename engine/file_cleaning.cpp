@@ -40,7 +40,7 @@ ByteBuffer clean_and_encode(std::string_view text, const std::string& encoding, 
 
 std::size_t output_size_hint(std::string_view bytes) { return bytes.size() + bytes.size() / 8; }
 
-CleanedBytes clean_in_one_reading(std::string_view bytes, const ReadingChoice& choice,
+CleanedBytes clean_in_one_reading(std::string_view bytes, ReadingChoice choice,
                                   const std::filesystem::path& file)
 {
     const std::string& encoding = choice.encoding();
@@ -53,9 +53,13 @@ CleanedBytes clean_in_one_reading(std::string_view bytes, const ReadingChoice& c
     // refused unless its codec gives back exactly the bytes it read.
     ByteBuffer decoded;
     if (!choice.utf8_text) {
-        DecodedText attempt = try_decode_text(bytes, encoding, file, LocateFailure::yes);
-        if (!attempt.text) throw undecodable(file, shown, attempt.first_undecodable);
-        decoded = std::move(*attempt.text);
+        if (!choice.texts.empty()) {
+            decoded = std::move(choice.texts.front());
+        } else {
+            DecodedText attempt = try_decode_text(bytes, encoding, file, LocateFailure::yes);
+            if (!attempt.text) throw undecodable(file, shown, attempt.first_undecodable);
+            decoded = std::move(*attempt.text);
+        }
         if (!is_utf16_or_utf32(encoding)) {
             require_exact_round_trip(decoded, body, encoding, shown, file);
             if (const std::optional<SingleByteTable> table = single_byte_table(encoding, file)) {
@@ -105,12 +109,14 @@ std::optional<std::size_t> first_parting_line(std::string_view bytes, const std:
 }
 
 // Cleans the text under every reading; writes only what they all agree on.
-CleanedBytes clean_in_agreeing_readings(std::string_view bytes, const std::vector<std::string>& readings,
+CleanedBytes clean_in_agreeing_readings(std::string_view bytes, ReadingChoice choice,
                                         const std::filesystem::path& file)
 {
+    const std::vector<std::string>& readings = choice.readings;
     std::vector<ByteBuffer> results;
-    for (const std::string& encoding : readings) {
-        results.push_back(clean_and_encode(decode_text(bytes, encoding, file), encoding, file, output_size_hint(bytes)));
+    for (std::size_t i = 0; i < readings.size(); ++i) {
+        results.push_back(clean_and_encode(choice.texts[i], readings[i], file, output_size_hint(bytes)));
+        choice.texts[i] = ByteBuffer();  // one text at a time beside the results
     }
     const auto parted = std::find_if(results.begin() + 1, results.end(),
                                      [&](const ByteBuffer& result) { return result != results.front(); });
@@ -134,9 +140,9 @@ CleanedBytes clean_in_agreeing_readings(std::string_view bytes, const std::vecto
 
 CleanedBytes clean_file_bytes(std::string_view bytes, const std::filesystem::path& file)
 {
-    const ReadingChoice fCode = choose_reading(bytes, file);
-    if (fCode.readings.size() == 1) return clean_in_one_reading(bytes, fCode, file);
-    return clean_in_agreeing_readings(bytes, fCode.readings, file);
+    ReadingChoice fCode = choose_reading(bytes, file);
+    if (fCode.readings.size() == 1) return clean_in_one_reading(bytes, std::move(fCode), file);
+    return clean_in_agreeing_readings(bytes, std::move(fCode), file);
 }
 
 }  // namespace velmora

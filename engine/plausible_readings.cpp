@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstring>
+#include <utility>
 
 #include "encoding_detection.h"
 #include "encoding_names.h"
@@ -69,11 +70,13 @@ bool is_valid_hz(std::string_view bytes)
 
 }  // namespace
 
-bool reads_exactly(std::string_view bytes, const std::string& encoding, const std::filesystem::path& file)
+std::optional<ByteBuffer> exact_reading(std::string_view bytes, const std::string& encoding,
+                                        const std::filesystem::path& file)
 {
-    if (!has_codec(encoding)) return false;
-    const DecodedText decoded = try_decode_text(bytes, encoding, file, LocateFailure::no);
-    return decoded.text && !first_round_trip_difference(*decoded.text, bytes, encoding, file);
+    if (!has_codec(encoding)) return std::nullopt;
+    DecodedText decoded = try_decode_text(bytes, encoding, file, LocateFailure::no);
+    if (!decoded.text || first_round_trip_difference(*decoded.text, bytes, encoding, file)) return std::nullopt;
+    return std::move(decoded.text);
 }
 
 std::optional<std::string> gb18030_reading(std::string_view bytes)
@@ -83,13 +86,16 @@ std::optional<std::string> gb18030_reading(std::string_view bytes)
     return std::nullopt;
 }
 
-std::vector<std::string> double_byte_readings(std::string_view bytes, const std::filesystem::path& file)
+std::vector<Reading> double_byte_readings(std::string_view bytes, const std::filesystem::path& file)
 {
-    std::vector<std::string> readings;
+    std::vector<Reading> readings;
     const std::optional<std::string> gb = gb18030_reading(bytes);
     for (const std::optional<std::string>& encoding :
          std::array<std::optional<std::string>, 4>{"CP950", gb, "CP932", "CP949"}) {
-        if (encoding && reads_exactly(bytes, *encoding, file)) readings.push_back(*encoding);
+        if (!encoding) continue;
+        if (std::optional<ByteBuffer> text = exact_reading(bytes, *encoding, file)) {
+            readings.push_back({*encoding, *std::move(text)});
+        }
     }
     return readings;
 }
@@ -104,7 +110,9 @@ EscapeReadings escape_readings(std::string_view bytes, const std::filesystem::pa
         const bool hz = family.starts_with("HZ");
         if (hz ? bytes.find("~{") == std::string_view::npos : !escapes) continue;
         if (has_codec(encoding)) {
-            if (reads_exactly(bytes, encoding, file)) found.readings.push_back(encoding);
+            if (std::optional<ByteBuffer> text = exact_reading(bytes, encoding, file)) {
+                found.readings.push_back({encoding, *std::move(text)});
+            }
             continue;
         }
         // Without a converter, valid HZ may still be HZ; ISO-2022 is taken

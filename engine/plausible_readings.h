@@ -11,12 +11,20 @@
 #include <string_view>
 #include <vector>
 
+#include "large_buffer.h"
+
 namespace velmora {
 
-/// True when the encoding decodes every byte and the text encodes back to
-/// exactly those bytes. False as well when this system cannot convert it.
-[[nodiscard]] bool reads_exactly(std::string_view bytes, const std::string& encoding,
-                                 const std::filesystem::path& file);
+/// An encoding the bytes can be read in, and the text they then hold.
+struct Reading {
+    std::string encoding;
+    ByteBuffer text;
+};
+
+/// The text, when the encoding decodes every byte and the text encodes back
+/// to exactly those bytes; nothing otherwise, or when this system cannot convert it.
+[[nodiscard]] std::optional<ByteBuffer> exact_reading(std::string_view bytes, const std::string& encoding,
+                                                      const std::filesystem::path& file);
 
 /// How GB18030 text is read here: GB18030 where the system converts it, else
 /// GBK (code page 936, which Windows always has) when the bytes hold none of
@@ -25,15 +33,14 @@ namespace velmora {
 
 /// The double-byte code pages our users' files come in (950, the GBK
 /// family, 932 and 949) that read the bytes exactly, by their codec names.
-[[nodiscard]] std::vector<std::string> double_byte_readings(std::string_view bytes,
-                                                           const std::filesystem::path& file);
+[[nodiscard]] std::vector<Reading> double_byte_readings(std::string_view bytes, const std::filesystem::path& file);
 
 /// For 7-bit text: the escape encodings (HZ, ISO-2022) whose escapes appear
 /// in it and that read it exactly. An escape encoding this system cannot
 /// convert, and which may well be the file's (valid HZ; the ISO-2022 form
 /// the detector names), is returned as `unconvertible`.
 struct EscapeReadings {
-    std::vector<std::string> readings;
+    std::vector<Reading> readings;
     std::optional<std::string> unconvertible;
 };
 [[nodiscard]] EscapeReadings escape_readings(std::string_view bytes, const std::filesystem::path& file);

@@ -116,6 +116,11 @@ INSTANTIATE_TEST_SUITE_P(
         LosslessCase{"A0AfterNonAsciiByteUnderSingleByteGuessIsRefused",
                      mostly_ascii_lines() + "voil\xC3\xA0\r\n\xFF\r\n", mostly_ascii_lines() + "voil\xC3\xA0\r\n\xFF\r\n",
                      kUncertain.c_str()},
+        // 7-bit text is ASCII unless its escapes make ISO-2022 text that
+        // cleans differently: here a short page-number line in ISO-2022-JP
+        // (亜 is ESC $ B 0 ! ESC ( B), twelve characters long as ASCII.
+        LosslessCase{"Iso2022JpThatCleansUnlikeAsciiIsRefused", "abc\r\n\r\np4#1\x1B$B0!\x1B(B\r\n\r\nabc\r\n",
+                     "abc\r\n\r\np4#1\x1B$B0!\x1B(B\r\n\r\nabc\r\n", kUncertain.c_str(), false, "ISO-2022-JP"},
         // What must still be cleaned.
         LosslessCase{"Latin1NoBreakSpaceAfterAsciiLetterIsTrimmed", kFrench + kFrench + "abc\xA0\r\n",
                      kFrench + kFrench + "abc\r\n"},
