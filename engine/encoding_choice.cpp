@@ -56,6 +56,7 @@ ReadingChoice choice_of(std::vector<Reading> found)
         choice.readings.push_back(std::move(reading.encoding));
         choice.texts.push_back(std::move(reading.text));
     }
+    choice.texts_give_back_bytes = true;
     return choice;
 }
 

@@ -19,6 +19,7 @@ struct ReadingChoice {
     /// file may be cleaned only where they all agree.
     std::vector<std::string> readings;
     std::vector<ByteBuffer> texts;  // the text of each reading, where choosing decoded it; else empty
+    bool texts_give_back_bytes = false;  // the texts are known to encode back to exactly the bytes
     bool utf8_text = false;        // one reading, whose bytes after any mark are the UTF-8 text itself
     bool system_fallback = false;  // the detector had no guess: the system's encoding stands in
 

@@ -61,7 +61,7 @@ CleanedBytes clean_in_one_reading(std::string_view bytes, ReadingChoice choice,
             decoded = std::move(*attempt.text);
         }
         if (!is_utf16_or_utf32(encoding)) {
-            require_exact_round_trip(decoded, body, encoding, shown, file);
+            if (!choice.texts_give_back_bytes) require_exact_round_trip(decoded, body, encoding, shown, file);
             if (const std::optional<SingleByteTable> table = single_byte_table(encoding, file)) {
                 require_whole_characters_at_line_ends(body, *table, shown, file);
                 require_substitutions_outside_characters(body, build_substitutions(), shown, file);
