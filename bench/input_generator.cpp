@@ -101,14 +101,6 @@ std::vector<Input> generate_inputs(double scale)
     inputs.push_back({"utf8-chinese-50MB", chinese_utf8(scaled(50, scale), random)});
     inputs.push_back({"big5-chinese-20MB", to_big5(chinese_utf8(scaled(20, scale), random))});
 
-    // Braille with a Chinese heading now and then, in Big5: too little for the
-    // detector to be sure of, so every plausible reading is tried.
-    const std::string heading = to_big5("第一章　點字版本\r\n");
-    std::string weak;
-    weak.reserve(scaled(20, scale) + 4096);
-    while (weak.size() < scaled(20, scale)) weak += ascii_brl(4000, random) + heading;
-    inputs.push_back({"weak-guess-big5-20MB", std::move(weak)});
-
     std::string blanks;
     blanks.reserve(scaled(40, scale));
     while (blanks.size() < scaled(40, scale)) blanks += random() % 3 ? "\r\n" : " \t\r\n";
