@@ -185,6 +185,35 @@ TEST(InPlaceRewrite, FileIsLeftAloneWhenTheCopyCannotBeMade)
     EXPECT_THAT(other_files(dir.path(), "book.brl"), IsEmpty());
 }
 
+// A relative path with ".." that is short as given but long once resolved
+// (Windows needs the long form past 260 characters), and its copy's name.
+TEST(InPlaceRewrite, RelativePathThatIsLongOnceResolved)
+{
+    const TempDir dir;
+    std::filesystem::path deep;
+    for (int level = 0; level < 6; ++level) deep /= std::string(50, static_cast<char>('a' + level));
+    std::filesystem::create_directories(testing::long_form(dir.path() / deep));
+    write_bytes(testing::long_form(dir.path() / deep / "book.brl"), kOriginal);
+    std::filesystem::create_directory(dir / "x");
+    const std::filesystem::path relative = std::filesystem::path("x") / ".." / deep / "book.brl";
+    ASSERT_GT((dir.path() / relative).lexically_normal().native().size(), 300U);
+
+    const std::filesystem::path started_in = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    const std::string message = failure_of(relative);
+    std::filesystem::current_path(started_in);
+
+    EXPECT_EQ(message, "");
+    EXPECT_EQ(read_bytes(testing::long_form(dir.path() / deep / "book.brl")), kCleaned);
+    EXPECT_THAT(other_files(testing::long_form(dir.path() / deep), "book.brl"), IsEmpty());
+    // One by one: a whole-tree removal of a long \\?\ path fails with MinGW's library.
+    std::error_code ignored;
+    std::filesystem::remove(testing::long_form(dir.path() / deep / "book.brl"), ignored);
+    for (std::filesystem::path level = deep; !level.empty(); level = level.parent_path()) {
+        std::filesystem::remove(testing::long_form(dir.path() / level), ignored);
+    }
+}
+
 TEST(InPlaceRewrite, CopyNamesKeepTheExtension)
 {
     EXPECT_EQ(original_copy_name("dir/book.brl", 1), std::filesystem::path("dir/book.original.brl"));

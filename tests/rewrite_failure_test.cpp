@@ -244,12 +244,6 @@ INSTANTIATE_TEST_SUITE_P(
                       HeldFileCase{"PartLocked", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, true, "鎖定"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(RewriteFailure, FailedWriteRestoresTheOriginalBytes)
-{
-    GTEST_SKIP() << "Windows has no per-process file-size limit to make a write fail part way; "
-                    "the restore path is exercised by the Linux build";
-}
-
 #else
 
 TEST(RewriteFailure, FileThatCannotBeOpenedForWritingIsUnchanged)
