@@ -11,6 +11,7 @@
 #include "file_call_seam.h"
 #include "file_io.h"
 #include "velmora/engine.h"
+#include "windows_path.h"
 
 namespace velmora {
 
@@ -98,24 +99,6 @@ private:
     bool locked_ = false;
     DWORD error_ = 0;
 };
-
-// Paths of MAX_PATH characters and more work only in their \\?\ form, which
-// takes a full path exactly as it stands. The full form decides: a short
-// relative path, or one with "..", may be long once resolved.
-std::wstring system_path(const std::filesystem::path& file)
-{
-    const std::wstring& given = file.native();
-    if (given.starts_with(L"\\\\?\\") || given.starts_with(L"\\\\.\\")) return given;
-    const DWORD needed = GetFullPathNameW(given.c_str(), 0, nullptr, nullptr);
-    if (needed == 0) return given;
-    std::wstring full(needed, L'\0');
-    const DWORD length = GetFullPathNameW(given.c_str(), needed, full.data(), nullptr);
-    if (length == 0 || length >= needed) return given;
-    full.resize(length);
-    if (full.size() < MAX_PATH - 12) return given;  // 12: room for what CreateDirectory adds
-    if (full.starts_with(L"\\\\")) return L"\\\\?\\UNC\\" + full.substr(2);
-    return L"\\\\?\\" + full;
-}
 
 HANDLE create_file(FileCall kind, const std::filesystem::path& file, DWORD access, DWORD share, DWORD disposition)
 {

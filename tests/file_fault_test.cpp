@@ -60,7 +60,7 @@ const Injection kInjections[] = {
 #ifdef _WIN32
     {"DeviceError", error(ERROR_IO_DEVICE), true, false},
     {"DiskFull", error(ERROR_DISK_FULL), true, true},
-    {"QuotaExceeded", error(ERROR_DISK_QUOTA_EXCEEDED), true, false},
+    {"QuotaExceeded", error(1295), true, false},  // ERROR_DISK_QUOTA_EXCEEDED, which MinGW does not define
     {"LockViolation", error(ERROR_LOCK_VIOLATION), true, false},
 #else
     {"EIO", error(EIO), true, false},
@@ -105,7 +105,7 @@ Outcome clean_with_faults(const TempDir& dir, const Sample& sample, bool unnamed
     const auto file = dir / "book.brl";
     write_bytes(file, sample.bytes);
     Outcome outcome;
-    bool unnamed_refused = unnamed_files;
+    [[maybe_unused]] bool unnamed_refused = unnamed_files;
     {
         const ScopedFaultHook hook([&](FileCall call) {
 #ifndef _WIN32

@@ -186,30 +186,37 @@ TEST(InPlaceRewrite, FileIsLeftAloneWhenTheCopyCannotBeMade)
 }
 
 // A relative path with ".." that is short as given but long once resolved
-// (Windows needs the long form past 260 characters), and its copy's name.
+// against the folder the program runs in (Windows needs the long form past
+// 260 characters), and its copy's name.
 TEST(InPlaceRewrite, RelativePathThatIsLongOnceResolved)
 {
     const TempDir dir;
-    std::filesystem::path deep;
-    for (int level = 0; level < 6; ++level) deep /= std::string(50, static_cast<char>('a' + level));
-    std::filesystem::create_directories(testing::long_form(dir.path() / deep));
-    write_bytes(testing::long_form(dir.path() / deep / "book.brl"), kOriginal);
-    std::filesystem::create_directory(dir / "x");
-    const std::filesystem::path relative = std::filesystem::path("x") / ".." / deep / "book.brl";
-    ASSERT_GT((dir.path() / relative).lexically_normal().native().size(), 300U);
+    std::filesystem::path outer;  // the working folder, below the system's limit for one
+    std::filesystem::path inner;  // the file's folder below it
+    for (int level = 0; level < 3; ++level) outer /= std::string(50, static_cast<char>('a' + level));
+    for (int level = 3; level < 6; ++level) inner /= std::string(50, static_cast<char>('a' + level));
+    const std::filesystem::path folder = dir.path() / outer / inner;
+    std::filesystem::create_directories(testing::long_form(folder));
+    std::filesystem::create_directories(dir.path() / outer / "x");
+    write_bytes(testing::long_form(folder / "book.brl"), kOriginal);
+    const std::filesystem::path relative = std::filesystem::path("x") / ".." / inner / "book.brl";
+    ASSERT_LT(relative.native().size(), 200U);
+    ASSERT_GT(folder.native().size(), 300U);
 
     const std::filesystem::path started_in = std::filesystem::current_path();
-    std::filesystem::current_path(dir.path());
+    std::filesystem::current_path(dir.path() / outer);
     const std::string message = failure_of(relative);
     std::filesystem::current_path(started_in);
 
     EXPECT_EQ(message, "");
-    EXPECT_EQ(read_bytes(testing::long_form(dir.path() / deep / "book.brl")), kCleaned);
-    EXPECT_THAT(other_files(testing::long_form(dir.path() / deep), "book.brl"), IsEmpty());
+    EXPECT_EQ(read_bytes(testing::long_form(folder / "book.brl")), kCleaned);
+    // By name: MinGW's directory_iterator cannot list a long \\?\ path.
+    EXPECT_FALSE(std::filesystem::exists(testing::long_form(folder / "book.original.brl")));
     // One by one: a whole-tree removal of a long \\?\ path fails with MinGW's library.
     std::error_code ignored;
-    std::filesystem::remove(testing::long_form(dir.path() / deep / "book.brl"), ignored);
-    for (std::filesystem::path level = deep; !level.empty(); level = level.parent_path()) {
+    std::filesystem::remove(testing::long_form(folder / "book.brl"), ignored);
+    for (std::filesystem::path level = outer / inner; !level.empty(); level = level.parent_path()) {
+        std::filesystem::remove(testing::long_form(dir.path() / level / "x"), ignored);
         std::filesystem::remove(testing::long_form(dir.path() / level), ignored);
     }
 }
