@@ -11,7 +11,7 @@ namespace velmora {
 namespace {
 
 // Compared a block at a time: checking holds no second copy of the file in memory.
-constexpr std::size_t kCompareBlock = 1024 * 1024;
+constexpr std::size_t kCompareBlock = 64 * 1024;
 
 // Another program's save since the read shows in the identity, or, where file
 // times are coarse (FAT keeps two seconds), only in the bytes: they are read
