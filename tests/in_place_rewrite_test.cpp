@@ -74,11 +74,14 @@ TEST(InPlaceRewrite, AnotherProgramsSaveBeforeTheWriteIsKept)
     const std::size_t last_seen = compare_read(calls);
     ASSERT_LT(last_seen, calls.size());
 
-    const std::vector<std::pair<std::string, bool>> saves{
-        {"their longer save\r\n", false}, {"b\n", false}, {"b \np4#2\n", true}};
-    for (const auto& [their_bytes, same_time] : saves) {
+    struct Save {
+        std::string bytes;
+        bool same_time;  // their save keeps the time ours read
+    };
+    const std::vector<Save> saves{{"their longer save\r\n", false}, {"b\n", false}, {"b \np4#2\n", true}};
+    for (const Save& save : saves) {
         for (std::size_t position = 0; position <= last_seen; ++position) {
-            SCOPED_TRACE("save of " + std::to_string(their_bytes.size()) + " bytes before call " +
+            SCOPED_TRACE("save of " + std::to_string(save.bytes.size()) + " bytes before call " +
                          std::to_string(position));
             write_bytes(file, kOriginal);
             const FileContent read = read_file(file);
@@ -89,8 +92,8 @@ TEST(InPlaceRewrite, AnotherProgramsSaveBeforeTheWriteIsKept)
             {
                 const ScopedFaultHook hook([&](FileCall) {
                     if (call++ == position) {
-                        saved = save_as_another_program(file, their_bytes);
-                        if (saved && same_time) std::filesystem::last_write_time(file, time);
+                        saved = save_as_another_program(file, save.bytes);
+                        if (saved && save.same_time) std::filesystem::last_write_time(file, time);
                     }
                     return Fault{};
                 });
@@ -98,7 +101,7 @@ TEST(InPlaceRewrite, AnotherProgramsSaveBeforeTheWriteIsKept)
             }
             if (saved) {
                 EXPECT_THAT(message, HasSubstr("被其他程式變更"));
-                EXPECT_EQ(read_bytes(file), their_bytes);
+                EXPECT_EQ(read_bytes(file), save.bytes);
             } else {
                 EXPECT_EQ(message, "");
                 EXPECT_EQ(read_bytes(file), kCleaned);
