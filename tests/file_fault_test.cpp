@@ -190,6 +190,13 @@ TEST_P(FaultAtEveryCall, LosesNothing)
                     if (calls[p] == FileCall::status && injection.lasting && injection.fault.kind == Fault::Kind::error) {
                         EXPECT_THAT(once.message, HasSubstr("大小與修改時間"));
                     }
+#ifdef _WIN32
+                    // Only a lock or sharing violation reads as another program's lock.
+                    if (calls[p] == FileCall::lock) {
+                        EXPECT_EQ(once.message.find("鎖定") != std::string::npos,
+                                  injection.fault.error == ERROR_LOCK_VIOLATION);
+                    }
+#endif
                 }
                 if (injection.lasting) {
                     SCOPED_TRACE("from then on: " + where(injection, calls, p));
