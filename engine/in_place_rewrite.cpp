@@ -42,13 +42,16 @@ void rewrite_file_in_place(const std::filesystem::path& file, const FileContent&
                            std::string_view replacement)
 {
     const std::unique_ptr<OpenedFile> target = open_for_rewrite(file);
+    // Made before the copy, so that running out of memory cannot leave the copy behind.
     std::string block(kCompareBlock, '\0');
 
+    // From here until the file holds all of its new bytes or all of its old
+    // ones again, flushed, a flushed copy of the old ones lies beside it.
     const OriginalCopy copy = save_original_copy(file, original.bytes);
     try {
         require_unchanged(file, *target, original, block);
     } catch (const CleanupError& refusal) {
-        throw without_copy(copy, refusal);
+        throw without_copy(copy, refusal);  // nothing was written
     }
 
     // Room first, so that a full disk is met before any byte of the file changes.

@@ -50,28 +50,29 @@ struct Sample {
 struct Injection {
     const char* name;
     Fault fault;
-    bool lasting;  // also tried as lasting from its position on
-    bool again;    // also tried once more at each later position
+    bool lasting;   // also tried as lasting from its position on
+    bool again;     // also tried once more at each later position
+    bool absorbed;  // made good by calling again: the clean-up succeeds
 };
 
 constexpr Fault error(unsigned long code) { return {Fault::Kind::error, code}; }
 
 const Injection kInjections[] = {
 #ifdef _WIN32
-    {"DeviceError", error(ERROR_IO_DEVICE), true, false},
-    {"DiskFull", error(ERROR_DISK_FULL), true, true},
-    {"QuotaExceeded", error(1295), true, false},  // ERROR_DISK_QUOTA_EXCEEDED, which MinGW does not define
-    {"LockViolation", error(ERROR_LOCK_VIOLATION), true, false},
+    {"DeviceError", error(ERROR_IO_DEVICE), true, false, false},
+    {"DiskFull", error(ERROR_DISK_FULL), true, true, false},
+    {"QuotaExceeded", error(1295), true, false, false},  // ERROR_DISK_QUOTA_EXCEEDED, which MinGW does not define
+    {"LockViolation", error(ERROR_LOCK_VIOLATION), true, false, false},
 #else
-    {"EIO", error(EIO), true, false},
-    {"ENOSPC", error(ENOSPC), true, true},
-    {"EDQUOT", error(EDQUOT), true, false},
-    // Retried, as a signal asks: one that never ended would never end.
-    {"EINTR", error(EINTR), false, false},
-    {"EAGAIN", error(EAGAIN), true, false},
+    {"EIO", error(EIO), true, false, false},
+    {"ENOSPC", error(ENOSPC), true, true, false},
+    {"EDQUOT", error(EDQUOT), true, false, false},
+    // A signal: one that never ended would never end.
+    {"EINTR", error(EINTR), false, false, true},
+    {"EAGAIN", error(EAGAIN), true, false, false},
 #endif
-    {"ShortCount", {Fault::Kind::short_count, 0}, true, false},
-    {"ZeroCount", {Fault::Kind::zero_count, 0}, true, true},
+    {"ShortCount", {Fault::Kind::short_count, 0}, true, false, true},
+    {"ZeroCount", {Fault::Kind::zero_count, 0}, true, true, false},
 };
 
 // Whether a faulty outcome of this kind can change what the call does.
@@ -173,7 +174,9 @@ TEST_P(FaultAtEveryCall, LosesNothing)
 #endif
     for (const bool unnamed_files : kFolderKinds) {
         SCOPED_TRACE(unnamed_files ? "folder with unnamed files" : "folder without unnamed files");
-        const auto run = [&](const FaultAt& fault_at) { return clean_with_faults(dir, sample, unnamed_files, fault_at); };
+        const auto run = [&](const FaultAt& fault_at) {
+            return clean_with_faults(dir, sample, unnamed_files, fault_at);
+        };
         const Outcome undisturbed = run([](std::size_t, FileCall) { return Fault{}; });
         ASSERT_EQ(undisturbed.message, "");
         const std::string& cleaned = undisturbed.bytes;
@@ -187,7 +190,11 @@ TEST_P(FaultAtEveryCall, LosesNothing)
                 {
                     SCOPED_TRACE("once: " + where(injection, calls, p));
                     expect_nothing_lost(sample, cleaned, once);
-                    if (calls[p] == FileCall::status && injection.lasting && injection.fault.kind == Fault::Kind::error) {
+                    if (injection.absorbed) {
+                        EXPECT_EQ(once.message, "");
+                    }
+                    const bool hard_error = injection.lasting && injection.fault.kind == Fault::Kind::error;
+                    if (calls[p] == FileCall::status && hard_error) {
                         EXPECT_THAT(once.message, HasSubstr("大小與修改時間"));
                     }
 #ifdef _WIN32
@@ -200,8 +207,12 @@ TEST_P(FaultAtEveryCall, LosesNothing)
                 }
                 if (injection.lasting) {
                     SCOPED_TRACE("from then on: " + where(injection, calls, p));
-                    expect_nothing_lost(sample, cleaned,
-                                        run([&](std::size_t n, FileCall) { return n >= p ? injection.fault : Fault{}; }));
+                    const Outcome lasting =
+                        run([&](std::size_t n, FileCall) { return n >= p ? injection.fault : Fault{}; });
+                    expect_nothing_lost(sample, cleaned, lasting);
+                    if (injection.absorbed) {
+                        EXPECT_EQ(lasting.message, "");
+                    }
                 }
                 if (!injection.again) continue;
                 for (std::size_t q = p + 1; q < once.calls.size(); ++q) {

@@ -68,7 +68,8 @@ TEST(RewriteCrash, KillAtAnyInstantLosesNothing)
     ASSERT_NE(cleaned, original);
 
     std::mt19937 random(20240611);
-    std::uniform_int_distribution<long long> instant(0, std::chrono::duration_cast<std::chrono::microseconds>(duration).count());
+    const auto microseconds = std::chrono::duration_cast<std::chrono::microseconds>(duration).count();
+    std::uniform_int_distribution<long long> instant(0, microseconds);
     int kills_while_the_copy_lay_there = 0;
     for (int kill_number = 0; kill_number < kKills; ++kill_number) {
         write_bytes(file, original);

@@ -121,7 +121,8 @@ TEST(RewriteFailure, FileThatGrowsWhileReadIsRefused)
     {
         const testing::ScopedFaultHook hook([&](FileCall call) {
             if (call == FileCall::read && ++reads < 1000) {
-                appended = testing::save_as_another_program(file, std::string(64 * 1024, 'x'), std::ios::app) || appended;
+                const std::string more(64 * 1024, 'x');
+                appended = testing::save_as_another_program(file, more, std::ios::app) || appended;
             }
             return Fault{};
         });

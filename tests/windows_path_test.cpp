@@ -23,7 +23,8 @@ TEST(WindowsPath, LongFormOnlyWhereTheFullFormIsLong)
     std::filesystem::current_path(working);
     const std::wstring here = std::filesystem::current_path().native();
     ASSERT_LT(here.size(), 230U);
-    const std::wstring deep_unc = L"\\\\server\\share\\" + a + L"\\" + b + L"\\" + a + L"\\" + b + L"\\" + a + L"\\book.brl";
+    const std::wstring deep_unc =
+        L"\\\\server\\share\\" + a + L"\\" + b + L"\\" + a + L"\\" + b + L"\\" + a + L"\\book.brl";
 
     // Short as given, long once resolved against the working folder.
     EXPECT_EQ(system_path(L"x\\..\\" + b + L"\\" + a + L"\\book.brl"),
