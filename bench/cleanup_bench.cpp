@@ -1,10 +1,10 @@
 // Prints, for each generated input, the median time of myDelBrlPgsl against
-// a floor that reads the file, runs the detector over it and writes as many
-// bytes as the clean-up writes, with their ratio; the median time of
-// unix2dos converting the same file in place (line endings only), with the
-// clean-up's ratio to it; and the peak memory of one clean-up as a multiple
-// of the file size (measured in a fresh process, so nothing of this one is
-// counted).
+// a floor that reads the file, runs the detector over it, writes a flushed
+// copy of it and as many bytes as the clean-up writes, with their ratio; the
+// median time of unix2dos converting the same file in place (line endings
+// only), with the clean-up's ratio to it; and the peak memory of one clean-up
+// as a multiple of the file size (measured in a fresh process, so nothing of
+// this one is counted).
 //
 //   cleanup_bench [--runs N] [--scale F] [--dir D]
 #include <fcntl.h>
@@ -36,7 +36,26 @@ void write_file(const std::filesystem::path& file, const std::string& bytes)
     if (!out.flush()) throw std::runtime_error("cannot write " + file.string());
 }
 
-// The least a tool must do: read, detect, write its output back, flush.
+// Writes the bytes to the file opened with `flags` and flushes them.
+void write_and_flush(const std::filesystem::path& file, const char* bytes, std::size_t size, int flags)
+{
+    const int fd = ::open(file.c_str(), flags, 0600);
+    if (fd < 0 || ::write(fd, bytes, size) != static_cast<ssize_t>(size) || ::fsync(fd) != 0) {
+        throw std::runtime_error("baseline cannot write " + file.string());
+    }
+    ::close(fd);
+}
+
+void flush_folder(const std::filesystem::path& folder)
+{
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0 || ::fsync(fd) != 0) throw std::runtime_error("baseline cannot flush " + folder.string());
+    ::close(fd);
+}
+
+// The least a tool must do that keeps a flushed copy of the original beside
+// the file while it overwrites it: read, detect, write the copy and flush it
+// with its folder, write the output over the file and flush it, remove the copy.
 void baseline(const std::filesystem::path& file, std::size_t output_size)
 {
     // One buffer, sized for the larger of input and output, so that no copy is counted.
@@ -54,12 +73,13 @@ void baseline(const std::filesystem::path& file, std::size_t output_size)
     volatile char first = *uchardet_get_charset(detector);
     (void)first;
     uchardet_delete(detector);
-    bytes.resize(output_size);
-    const int fd = ::open(file.c_str(), O_WRONLY | O_TRUNC);
-    if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()) || ::fsync(fd) != 0) {
-        throw std::runtime_error("baseline cannot write " + file.string());
-    }
-    ::close(fd);
+    std::filesystem::path copy = file;
+    copy += ".copy";
+    write_and_flush(copy, bytes.data(), input_size, O_WRONLY | O_CREAT | O_EXCL);
+    flush_folder(file.parent_path());
+    write_and_flush(file, bytes.data(), output_size, O_WRONLY | O_TRUNC);
+    std::filesystem::remove(copy);
+    flush_folder(file.parent_path());
 }
 
 template <class Action>
@@ -153,8 +173,9 @@ int main(int argc, char** argv)
             std::fflush(stdout);
         }
         std::filesystem::remove(file);
-        std::printf("medians of %d runs each; ratio: cleanup / floor (read + detect + write the output + fsync), "
-                    "then cleanup / unix2dos; peak is the whole process's resident set\n",
+        std::printf("medians of %d runs each; ratio: cleanup / floor (read + detect + write a copy + fsync it and "
+                    "its folder + write the output + fsync + remove the copy), then cleanup / unix2dos; peak is the "
+                    "whole process's resident set\n",
                     runs);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "cleanup_bench: %s\n", error.what());

@@ -83,14 +83,6 @@ CleanupError write_and_restore_failed(const std::filesystem::path& file, std::st
                         "，請用它取代可能已損壞的檔案。");
 }
 
-CleanupError write_restore_and_rescue_failed(const std::filesystem::path& file, std::string_view reason,
-                                             std::string_view restore_reason, std::string_view rescue_reason)
-{
-    return CleanupError("寫入檔案" + quoted(file) + "失敗：" + std::string(reason) + "；還原原本的內容也失敗：" +
-                        std::string(restore_reason) + "；把原本的內容另存一份也失敗：" + std::string(rescue_reason) +
-                        "。檔案可能已損壞，請從備份取回。");
-}
-
 CleanupError changed_by_another_program(const std::filesystem::path& file)
 {
     return CleanupError("檔案" + quoted(file) + "在整理期間被其他程式變更，未寫入任何內容。請關閉正在使用它的程式後再試一次。");
@@ -160,6 +152,51 @@ CleanupError readings_disagree(const std::filesystem::path& file, const std::vec
     return CleanupError("無法確定檔案" + quoted(file) + "的編碼：它可以讀成 " + listed + "，但以 " +
                         with_common_name(first) + " 和 " + with_common_name(second) + " 讀入整理的結果" + where +
                         "不同，無法確定哪個才對。為免改錯文字，" + kUnchanged + "請將檔案另存為 UTF-8 後再處理。");
+}
+
+CleanupError cannot_query_file(const std::filesystem::path& file, std::string_view reason)
+{
+    return CleanupError("無法取得檔案" + quoted(file) + "的大小與修改時間：" + std::string(reason) + "。" + kUnchanged);
+}
+
+CleanupError read_ended_early(const std::filesystem::path& file, std::size_t count, std::uint64_t size)
+{
+    return cannot_read(file, "只讀到 " + std::to_string(count) + " 個位元組，但檔案大小是 " + std::to_string(size) +
+                                 " 個位元組");
+}
+
+CleanupError too_large_for_memory(const std::filesystem::path& file)
+{
+    return CleanupError("檔案" + quoted(file) + "太大，記憶體不足以整理它。" + kUnchanged +
+                        "請關閉其他程式後再試一次；若仍不行，請把它分成幾個較小的檔案。");
+}
+
+CleanupError copy_not_made(const std::filesystem::path& file, std::string_view reason)
+{
+    return CleanupError("無法在檔案" + quoted(file) + "旁邊先另存一份原本的內容：" + std::string(reason) +
+                        "。改寫檔案之前一定要先存好這份副本，以免寫入中途出錯時遺失資料，因此未寫入任何內容，" +
+                        kUnchanged + "請確認這個資料夾可以寫入，而且磁碟還有至少與這個檔案一樣大的空間，再試一次。");
+}
+
+CleanupError with_copy_left(const CleanupError& refusal, const std::filesystem::path& copy, std::string_view reason)
+{
+    return CleanupError(std::string(refusal.what()) + "另外，寫入前先另存的原本內容" + quoted(copy) + "無法刪除：" +
+                        std::string(reason) + "。它與檔案整理前的內容相同，可以自行刪除。");
+}
+
+CleanupError with_part_made_copy_left(const CleanupError& refusal, const std::filesystem::path& copy,
+                                      std::string_view reason)
+{
+    return CleanupError(std::string(refusal.what()) + "另外，另存到一半的" + quoted(copy) + "無法刪除：" +
+                        std::string(reason) + "。它可能不完整，請自行刪除，不要用它取代檔案。");
+}
+
+CleanupError cleaned_but_copy_left(const std::filesystem::path& file, const std::filesystem::path& copy,
+                                   std::string_view reason)
+{
+    return CleanupError("檔案" + quoted(file) + "已整理並存檔，但寫入前先另存的原本內容" + quoted(copy) +
+                        "無法刪除：" + std::string(reason) + "。確認" + quoted(file) + "無誤後，可以自行刪除" +
+                        quoted(copy) + "。");
 }
 
 }  // namespace velmora

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -20,9 +21,6 @@ namespace velmora {
 [[nodiscard]] CleanupError write_and_restore_failed(const std::filesystem::path& file, std::string_view reason,
                                                     std::string_view restore_reason,
                                                     const std::filesystem::path& saved_as);
-[[nodiscard]] CleanupError write_restore_and_rescue_failed(const std::filesystem::path& file,
-                                                           std::string_view reason, std::string_view restore_reason,
-                                                           std::string_view rescue_reason);
 [[nodiscard]] CleanupError changed_by_another_program(const std::filesystem::path& file);
 
 /// `why` completes "the file's encoding is X, but …".
@@ -47,5 +45,20 @@ namespace velmora {
 [[nodiscard]] std::string system_encoding_shown(std::string_view encoding);
 [[nodiscard]] CleanupError unencodable(const std::filesystem::path& file, std::string_view encoding,
                                        char32_t character);
+
+[[nodiscard]] CleanupError cannot_query_file(const std::filesystem::path& file, std::string_view reason);
+[[nodiscard]] CleanupError read_ended_early(const std::filesystem::path& file, std::size_t count,
+                                            std::uint64_t size);
+[[nodiscard]] CleanupError too_large_for_memory(const std::filesystem::path& file);
+/// The copy of the original that must exist before the file is written could not be made.
+[[nodiscard]] CleanupError copy_not_made(const std::filesystem::path& file, std::string_view reason);
+/// `refusal` (the file holds its original bytes), and the complete copy of them that stays.
+[[nodiscard]] CleanupError with_copy_left(const CleanupError& refusal, const std::filesystem::path& copy,
+                                          std::string_view reason);
+/// `refusal`, and a copy begun but not finished that stays.
+[[nodiscard]] CleanupError with_part_made_copy_left(const CleanupError& refusal, const std::filesystem::path& copy,
+                                                    std::string_view reason);
+[[nodiscard]] CleanupError cleaned_but_copy_left(const std::filesystem::path& file, const std::filesystem::path& copy,
+                                                 std::string_view reason);
 
 }  // namespace velmora

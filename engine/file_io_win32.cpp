@@ -6,9 +6,12 @@
 #include <cwctype>
 #include <optional>
 
+#include "bounded_read.h"
 #include "failure_messages.h"
+#include "file_call_seam.h"
 #include "file_io.h"
 #include "velmora/engine.h"
+#include "windows_path.h"
 
 namespace velmora {
 
@@ -47,19 +50,38 @@ public:
     FileHandle& operator=(const FileHandle&) = delete;
     [[nodiscard]] HANDLE get() const { return handle_; }
     [[nodiscard]] bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
+    void close()
+    {
+        if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
+        handle_ = INVALID_HANDLE_VALUE;
+    }
 
 private:
     HANDLE handle_;
 };
+
+// A call through the fault seam: `call` returns false, with the thread's last
+// error set, when it fails.
+template <class Call>
+bool seam_call(FileCall kind, Call call)
+{
+    const Fault fault = next_fault(kind);
+    if (fault.kind == Fault::Kind::error) {
+        SetLastError(static_cast<DWORD>(fault.error));
+        return false;
+    }
+    return call();
+}
 
 // Holds a lock on the whole file against other programs while it is rewritten.
 class WholeFileLock {
 public:
     explicit WholeFileLock(HANDLE handle) : handle_(handle)
     {
-        if (handle_ == INVALID_HANDLE_VALUE) return;
-        locked_ = LockFileEx(handle_, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD, MAXDWORD,
-                             &range_) != 0;
+        locked_ = seam_call(FileCall::lock, [&] {
+            return LockFileEx(handle_, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD, MAXDWORD,
+                              &range_) != 0;
+        });
         if (!locked_) error_ = GetLastError();
     }
     ~WholeFileLock()
@@ -78,33 +100,23 @@ private:
     DWORD error_ = 0;
 };
 
-// Paths of MAX_PATH characters and more work only in their \\?\ form, which
-// takes a full path exactly as it stands.
-std::wstring system_path(const std::filesystem::path& file)
+HANDLE create_file(FileCall kind, const std::filesystem::path& file, DWORD access, DWORD share, DWORD disposition)
 {
-    const std::wstring& given = file.native();
-    if (given.size() < MAX_PATH - 12 || given.starts_with(L"\\\\?\\")) return given;
-    const DWORD needed = GetFullPathNameW(given.c_str(), 0, nullptr, nullptr);
-    if (needed == 0) return given;
-    std::wstring full(needed, L'\0');
-    const DWORD length = GetFullPathNameW(given.c_str(), needed, full.data(), nullptr);
-    if (length == 0 || length >= needed) return given;
-    full.resize(length);
-    if (full.starts_with(L"\\\\")) return L"\\\\?\\UNC\\" + full.substr(2);
-    return L"\\\\?\\" + full;
+    HANDLE handle = INVALID_HANDLE_VALUE;
+    seam_call(kind, [&] {
+        handle = CreateFileW(system_path(file).c_str(), access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL,
+                             nullptr);
+        return handle != INVALID_HANDLE_VALUE;
+    });
+    return handle;
 }
 
-// Other programs may read the file while we hold it, but not write it.
-HANDLE open_file(const std::filesystem::path& file, DWORD access)
-{
-    return CreateFileW(system_path(file).c_str(), access, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                       FILE_ATTRIBUTE_NORMAL, nullptr);
-}
-
-std::optional<FileIdentity> identity_of(HANDLE handle)
+FileIdentity status_of(HANDLE handle, const std::filesystem::path& file)
 {
     BY_HANDLE_FILE_INFORMATION information{};
-    if (!GetFileInformationByHandle(handle, &information)) return std::nullopt;
+    if (!seam_call(FileCall::status, [&] { return GetFileInformationByHandle(handle, &information) != 0; })) {
+        throw cannot_query_file(file, system_error_text(GetLastError()));
+    }
     const auto join = [](DWORD high, DWORD low) { return (static_cast<std::uint64_t>(high) << 32) | low; };
     return FileIdentity{information.dwVolumeSerialNumber, join(information.nFileIndexHigh, information.nFileIndexLow),
                         join(information.nFileSizeHigh, information.nFileSizeLow),
@@ -112,101 +124,203 @@ std::optional<FileIdentity> identity_of(HANDLE handle)
                                                        information.ftLastWriteTime.dwLowDateTime))};
 }
 
-// WriteFile takes at most 4 GiB a call; smaller pieces keep each call short.
+// ReadFile and WriteFile take at most 4 GiB a call; smaller pieces keep each call short.
 constexpr std::size_t kPiece = 64 * 1024 * 1024;
 
-// Writes the bytes from offset 0, cuts the file to their length and flushes
-// it. Returns the system's words for the first failure.
-std::optional<SystemErrorText> replace_content_of(HANDLE handle, std::string_view bytes)
+// A ReadFile or WriteFile of at most `count` bytes (never 0) through the fault
+// seam: the count moved, or nothing with the last error set.
+template <class Transfer>
+std::optional<DWORD> seam_transfer(FileCall kind, std::size_t count, Transfer transfer)
 {
-    LARGE_INTEGER start{};
-    if (!SetFilePointerEx(handle, start, nullptr, FILE_BEGIN)) return system_error_text(GetLastError());
-    for (std::size_t done = 0; done < bytes.size();) {
-        const auto piece = static_cast<DWORD>(std::min(bytes.size() - done, kPiece));
-        DWORD written = 0;
-        if (!WriteFile(handle, bytes.data() + done, piece, &written, nullptr)) {
-            return system_error_text(GetLastError());
-        }
-        if (written == 0) return system_error_text(ERROR_WRITE_FAULT);
-        done += written;
+    const Fault fault = next_fault(kind);
+    auto piece = static_cast<DWORD>(std::min(count, kPiece));
+    switch (fault.kind) {
+    case Fault::Kind::error: SetLastError(static_cast<DWORD>(fault.error)); return std::nullopt;
+    case Fault::Kind::zero_count: return 0;
+    case Fault::Kind::short_count: piece = std::max<DWORD>(1, piece / 2); break;
+    case Fault::Kind::none: break;
     }
-    if (!SetEndOfFile(handle)) return system_error_text(GetLastError());
-    if (!FlushFileBuffers(handle)) return system_error_text(GetLastError());
+    DWORD moved = 0;
+    if (!transfer(piece, moved)) return std::nullopt;
+    return moved;
+}
+
+// A position for ReadFile and WriteFile on a handle opened for plain, synchronous use.
+OVERLAPPED at_offset(std::uint64_t offset)
+{
+    OVERLAPPED position{};
+    position.Offset = static_cast<DWORD>(offset);
+    position.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    return position;
+}
+
+// 0, or the error of the first failure.
+DWORD write_all_at(HANDLE handle, std::string_view bytes, std::uint64_t offset)
+{
+    for (std::size_t done = 0; done < bytes.size();) {
+        const std::optional<DWORD> moved =
+            seam_transfer(FileCall::write, bytes.size() - done, [&](DWORD piece, DWORD& written) {
+                OVERLAPPED position = at_offset(offset + done);
+                return WriteFile(handle, bytes.data() + done, piece, &written, &position) != 0;
+            });
+        if (!moved) return GetLastError();
+        if (*moved == 0) return ERROR_WRITE_FAULT;  // no progress: trying again would loop for ever
+        done += *moved;
+    }
+    return 0;
+}
+
+bool flush(HANDLE handle)
+{
+    return seam_call(FileCall::flush, [&] { return FlushFileBuffers(handle) != 0; });
+}
+
+// Sets the length through the handle, wherever its file pointer is.
+bool set_end_of_file(HANDLE handle, std::uint64_t size)
+{
+    FILE_END_OF_FILE_INFO end{};
+    end.EndOfFile.QuadPart = static_cast<LONGLONG>(size);
+    return SetFileInformationByHandle(handle, FileEndOfFileInfo, &end, sizeof end) != 0;
+}
+
+// Whether the file goes when its last handle closes, even if this process is ended.
+bool set_delete_on_close(HANDLE handle, bool remove)
+{
+    FILE_DISPOSITION_INFO disposition{static_cast<BOOLEAN>(remove)};
+    return SetFileInformationByHandle(handle, FileDispositionInfo, &disposition, sizeof disposition) != 0;
+}
+
+// Writes the bytes from offset 0, cuts the file to their length and flushes it.
+std::optional<SystemError> replace_content_of(HANDLE handle, std::string_view bytes)
+{
+    if (const DWORD error = write_all_at(handle, bytes, 0)) return SystemError{error};
+    if (!seam_call(FileCall::set_length, [&] { return set_end_of_file(handle, bytes.size()); }) || !flush(handle)) {
+        return SystemError{GetLastError()};
+    }
     return std::nullopt;
 }
 
 class WindowsOpenedFile : public OpenedFile {
 public:
-    WindowsOpenedFile(HANDLE handle, const std::filesystem::path& file) : handle_(handle), lock_(handle)
+    explicit WindowsOpenedFile(const std::filesystem::path& file)
+        : file_(file),
+          // Other programs may read the file while we hold it, but not write it.
+          handle_(create_file(FileCall::open, file, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, OPEN_EXISTING))
     {
         if (!handle_.valid()) throw cannot_open_for_writing(file, system_error_text(GetLastError()));
         // Another program's lock on part of the file would stop the write half way.
-        if (!lock_.locked()) throw locked_by_another_program(file, system_error_text(lock_.error()));
-        const std::optional<FileIdentity> identity = identity_of(handle_.get());
-        if (!identity) throw cannot_open_for_writing(file, system_error_text(GetLastError()));
-        identity_ = *identity;
+        lock_.emplace(handle_.get());
+        if (const DWORD error = lock_->error()) {
+            if (error == ERROR_LOCK_VIOLATION || error == ERROR_SHARING_VIOLATION) {
+                throw locked_by_another_program(file, system_error_text(error));
+            }
+            throw cannot_open_for_writing(file, system_error_text(error));
+        }
     }
-    [[nodiscard]] FileIdentity identity() const override { return identity_; }
-    [[nodiscard]] std::optional<SystemErrorText> replace_content(std::string_view bytes) override
+
+    [[nodiscard]] FileIdentity identity() override { return status_of(handle_.get(), file_); }
+
+    [[nodiscard]] std::size_t read_at(std::uint64_t offset, char* into, std::size_t count) override
+    {
+        const std::optional<DWORD> moved = seam_transfer(FileCall::read, count, [&](DWORD piece, DWORD& read) {
+            OVERLAPPED position = at_offset(offset);
+            return ReadFile(handle_.get(), into, piece, &read, &position) != 0;
+        });
+        if (moved) return *moved;
+        const DWORD error = GetLastError();
+        if (error == ERROR_HANDLE_EOF) return 0;  // how a read at a position past the end says so
+        throw cannot_read(file_, system_error_text(error));
+    }
+
+    [[nodiscard]] std::optional<SystemError> reserve(std::uint64_t size) override
+    {
+        if (!seam_call(FileCall::reserve, [&] { return set_end_of_file(handle_.get(), size); })) {
+            return SystemError{GetLastError()};
+        }
+        return std::nullopt;
+    }
+
+    [[nodiscard]] std::optional<SystemError> replace_content(std::string_view bytes) override
     {
         return replace_content_of(handle_.get(), bytes);
     }
 
 private:
+    std::filesystem::path file_;
     FileHandle handle_;
-    WholeFileLock lock_;
-    FileIdentity identity_;
+    std::optional<WholeFileLock> lock_;
 };
+
+NewFileOutcome failed(DWORD error) { return {std::nullopt, system_error_text(error), std::nullopt, {}}; }
 
 }  // namespace
 
-FileContent read_file(const std::filesystem::path& file)
+SystemErrorText describe(SystemError error) { return system_error_text(static_cast<DWORD>(error.code)); }
+
+FileContent read_file(const std::filesystem::path& file, Expected expected)
 {
     // Held without write sharing until read: no other program saves into it meanwhile.
-    const FileHandle handle(open_file(file, GENERIC_READ));
+    const FileHandle handle(create_file(FileCall::open, file, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING));
     if (!handle.valid()) {
         throw cannot_open_for_reading(file, system_error_text(GetLastError()));
     }
-    const std::optional<FileIdentity> identity = identity_of(handle.get());
-    if (!identity) {
-        throw cannot_read(file, system_error_text(GetLastError()));
-    }
-    FileContent content{{}, *identity};
-    ByteBuffer& bytes = content.bytes;
-    bytes.resize(static_cast<std::size_t>(identity->size) + 1);
-    std::size_t done = 0;
-    for (;;) {
-        if (done == bytes.size()) bytes.resize(bytes.size() * 2);
-        const auto piece = static_cast<DWORD>(std::min(bytes.size() - done, kPiece));
-        DWORD read = 0;
-        if (!ReadFile(handle.get(), bytes.data() + done, piece, &read, nullptr)) {
-            throw cannot_read(file, system_error_text(GetLastError()));
-        }
-        if (read == 0) break;
-        done += read;
-    }
-    bytes.resize(done);
-    if (done != identity->size) throw changed_by_another_program(file);
-    return content;
+    const FileIdentity before = status_of(handle.get(), file);
+    ByteBuffer bytes = read_bounded(file, before.size, expected, [&](char* into, std::size_t count) -> std::size_t {
+        const std::optional<DWORD> moved = seam_transfer(FileCall::read, count, [&](DWORD piece, DWORD& read) {
+            return ReadFile(handle.get(), into, piece, &read, nullptr) != 0;
+        });
+        if (!moved) throw cannot_read(file, system_error_text(GetLastError()));
+        return *moved;
+    });
+    require_whole_read(file, before, status_of(handle.get(), file), bytes.size());
+    return {std::move(bytes), before};
 }
 
 std::unique_ptr<OpenedFile> open_for_rewrite(const std::filesystem::path& file)
 {
     // OPEN_EXISTING, not CREATE_ALWAYS: the same file keeps its attributes,
     // security and hard links, and nothing of it is lost until every new byte is ready.
-    return std::make_unique<WindowsOpenedFile>(open_file(file, GENERIC_READ | GENERIC_WRITE), file);
+    return std::make_unique<WindowsOpenedFile>(file);
 }
 
-NewFileResult create_new_file(const std::filesystem::path& file, std::string_view bytes)
+NewFileOutcome create_new_file(std::span<const std::filesystem::path> names, std::string_view bytes)
 {
-    const FileHandle handle(CreateFileW(system_path(file).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                        FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!handle.valid()) {
-        const DWORD error = GetLastError();
-        if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) return {true, std::nullopt};
-        return {false, system_error_text(error)};
+    for (const std::filesystem::path& name : names) {
+        // No sharing: nobody opens it part-made.
+        FileHandle handle(create_file(FileCall::create, name, GENERIC_WRITE | DELETE, 0, CREATE_NEW));
+        if (!handle.valid()) {
+            const DWORD error = GetLastError();
+            if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) continue;
+            return failed(error);
+        }
+        // Marked to go with its handle until complete, so that neither a
+        // failure nor the end of this process leaves a part-made file.
+        if (!seam_call(FileCall::remove, [&] { return set_delete_on_close(handle.get(), true); })) {
+            NewFileOutcome outcome = failed(GetLastError());
+            handle.close();  // it is still empty; no sharing kept others, and its removal, out
+            if (!seam_call(FileCall::remove, [&] { return DeleteFileW(system_path(name).c_str()) != 0; })) {
+                outcome.left = name;
+                outcome.left_error = system_error_text(GetLastError());
+            }
+            return outcome;
+        }
+        DWORD error = write_all_at(handle.get(), bytes, 0);
+        if (error == 0 && !flush(handle.get())) error = GetLastError();
+        if (error == 0 && !seam_call(FileCall::link, [&] { return set_delete_on_close(handle.get(), false); })) {
+            error = GetLastError();
+        }
+        if (error != 0) return failed(error);  // the handle's closing removes it
+        return {name, std::nullopt, std::nullopt, {}};
     }
-    return {false, replace_content_of(handle.get(), bytes)};
+    return {};
+}
+
+std::optional<SystemErrorText> remove_file(const std::filesystem::path& file)
+{
+    if (!seam_call(FileCall::remove, [&] { return DeleteFileW(system_path(file).c_str()) != 0; })) {
+        return system_error_text(GetLastError());
+    }
+    return std::nullopt;
 }
 
 bool is_existing_regular_file(const std::filesystem::path& path)

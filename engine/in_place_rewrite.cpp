@@ -1,35 +1,73 @@
 #include "in_place_rewrite.h"
 
+#include <cstring>
+#include <string>
+
 #include "failure_messages.h"
-#include "rescue_copy.h"
+#include "original_copy.h"
 
 namespace velmora {
+
+namespace {
+
+// Compared a block at a time: checking holds no second copy of the file in memory.
+constexpr std::size_t kCompareBlock = 64 * 1024;
+
+// Another program's save since the read shows in the identity, or, where file
+// times are coarse (FAT keeps two seconds), only in the bytes: they are read
+// back through the handle that will write.
+void require_unchanged(const std::filesystem::path& file, OpenedFile& target, const FileContent& original,
+                       std::string& block)
+{
+    if (target.identity() != original.identity) throw changed_by_another_program(file);
+    const std::string_view expected(original.bytes);
+    std::size_t offset = 0;
+    for (;;) {
+        const std::size_t count = target.read_at(offset, block.data(), block.size());
+        if (count == 0) break;
+        if (count > expected.size() - offset || std::memcmp(block.data(), expected.data() + offset, count) != 0) {
+            throw changed_by_another_program(file);
+        }
+        offset += count;
+    }
+    if (offset < expected.size()) {
+        if (target.identity() != original.identity) throw changed_by_another_program(file);
+        throw read_ended_early(file, offset, expected.size());
+    }
+}
+
+}  // namespace
 
 void rewrite_file_in_place(const std::filesystem::path& file, const FileContent& original,
                            std::string_view replacement)
 {
     const std::unique_ptr<OpenedFile> target = open_for_rewrite(file);
-    rewrite_opened_file(file, *target, original, replacement);
-}
+    // Made before the copy, so that running out of memory cannot leave the copy behind.
+    std::string block(kCompareBlock, '\0');
 
-void rewrite_opened_file(const std::filesystem::path& file, OpenedFile& target, const FileContent& original,
-                         std::string_view replacement)
-{
-    // Another program's save between our read and now would be overwritten.
-    if (target.identity() != original.identity) throw changed_by_another_program(file);
+    // From here until the file holds all of its new bytes or all of its old
+    // ones again, flushed, a flushed copy of the old ones lies beside it.
+    const OriginalCopy copy = save_original_copy(file, original.bytes);
+    try {
+        require_unchanged(file, *target, original, block);
+    } catch (const CleanupError& refusal) {
+        throw without_copy(copy, refusal);  // nothing was written
+    }
 
-    const std::optional<SystemErrorText> error = target.replace_content(replacement);
-    if (!error) return;
+    // Room first, so that a full disk is met before any byte of the file changes.
+    std::optional<SystemError> error;
+    if (replacement.size() > original.bytes.size()) error = target->reserve(replacement.size());
+    if (!error) error = target->replace_content(replacement);
+    if (!error) {
+        remove_original_copy(copy);
+        return;
+    }
 
-    // The original bytes fit in blocks the file already had, so putting them
-    // back succeeds where the longer new content ran out of room.
-    const std::optional<SystemErrorText> restore_error = target.replace_content(original.bytes);
-    if (!restore_error) throw write_failed_and_restored(file, *error);
-
-    // The file may now be damaged: the document must survive somewhere.
-    const RescueOutcome rescue = save_rescue_copy(file, original.bytes);
-    if (rescue.saved_as) throw write_and_restore_failed(file, *error, *restore_error, *rescue.saved_as);
-    throw write_restore_and_rescue_failed(file, *error, *restore_error, rescue.error);
+    // The copy stays until the original bytes are back in full and flushed.
+    if (const std::optional<SystemError> restore_error = target->replace_content(original.bytes)) {
+        throw write_and_restore_failed(file, describe(*error), describe(*restore_error), copy.name);
+    }
+    throw without_copy(copy, write_failed_and_restored(file, describe(*error)));
 }
 
 }  // namespace velmora

@@ -14,10 +14,12 @@
 #include <unistd.h>
 #endif
 
+#include <fstream>
 #include <functional>
 
 #include "encode_for_test.h"
 #include "failure_message.h"
+#include "fault_hook.h"
 #include "temp_dir.h"
 #include "velmora/engine.h"
 
@@ -100,6 +102,61 @@ TEST(RewriteFailure, EncodingWithoutCodecLeavesTheFileAlone)
     ASSERT_EQ(myFileCode(file), encoding);
     EXPECT_THAT(failure_of(file), HasSubstr(encoding));
     EXPECT_EQ(read_bytes(file), bytes);
+}
+
+// Another program appending while the file is read: reading stops one byte
+// past the size the file had when opened, instead of following it until
+// memory runs out. Where the system holds other writers off while the file is
+// read (Windows), the appending fails and the file is cleaned.
+TEST(RewriteFailure, FileThatGrowsWhileReadIsRefused)
+{
+    const TempDir dir;
+    const auto file = dir / "growing.brl";
+    std::string bytes;
+    while (bytes.size() < 200'000) bytes += "a line of braille  \n";
+    write_bytes(file, bytes);
+    int reads = 0;
+    bool appended = false;
+    std::string message;
+    {
+        const testing::ScopedFaultHook hook([&](FileCall call) {
+            if (call == FileCall::read && ++reads < 1000) {
+                const std::string more(64 * 1024, 'x');
+                appended = testing::save_as_another_program(file, more, std::ios::app) || appended;
+            }
+            return Fault{};
+        });
+        message = failure_of(file);
+    }
+    if (appended) {
+        EXPECT_THAT(message, HasSubstr("被其他程式變更"));
+        EXPECT_LT(reads, 10);
+        EXPECT_TRUE(read_bytes(file).starts_with(bytes));
+    } else {
+        EXPECT_EQ(message, "");
+    }
+}
+
+// A video or an image listed by mistake is refused from its first block; the
+// rest is never read.
+TEST(RewriteFailure, BinaryFileIsRefusedAtItsFirstBlock)
+{
+    const TempDir dir;
+    const auto file = dir / "video.brl";
+    write_bytes(file, std::string("\0\0\0\x18" "ftypmp42", 12));
+    std::filesystem::resize_file(file, 256 * 1024 * 1024);
+    int reads = 0;
+    std::string message;
+    {
+        const testing::ScopedFaultHook hook([&](FileCall call) {
+            if (call == FileCall::read) ++reads;
+            return Fault{};
+        });
+        message = failure_of(file);
+    }
+    EXPECT_THAT(message, HasSubstr("不是純文字檔"));
+    EXPECT_THAT(message, HasSubstr("位元組位置 0 "));
+    EXPECT_EQ(reads, 1);
 }
 
 TEST(RewriteFailure, MissingFileIsReportedAndNotCreated)
@@ -188,12 +245,6 @@ INSTANTIATE_TEST_SUITE_P(
                       HeldFileCase{"PartLocked", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, true, "鎖定"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(RewriteFailure, FailedWriteRestoresTheOriginalBytes)
-{
-    GTEST_SKIP() << "Windows has no per-process file-size limit to make a write fail part way; "
-                    "the restore path is exercised by the Linux build";
-}
-
 #else
 
 TEST(RewriteFailure, FileThatCannotBeOpenedForWritingIsUnchanged)
@@ -213,6 +264,49 @@ TEST(RewriteFailure, FileThatCannotBeOpenedForWritingIsUnchanged)
     });
     EXPECT_EQ(status, 0);
     EXPECT_EQ(read_bytes(file), bytes);
+}
+
+// The address sanitizer reserves more address space than a limit can leave.
+#if defined(__SANITIZE_ADDRESS__)
+#define VELMORA_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VELMORA_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+// The virtual memory this process uses, in bytes.
+rlim_t virtual_memory_in_use()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with("VmSize:")) return static_cast<rlim_t>(std::stoull(line.substr(7))) * 1024;
+    }
+    return 0;
+}
+
+TEST(RewriteFailure, FileTooLargeForMemoryIsNamed)
+{
+#ifdef VELMORA_ADDRESS_SANITIZER
+    GTEST_SKIP() << "the address sanitizer reserves more address space than the limit this test sets";
+#endif
+    std::string bytes;
+    while (bytes.size() < 32 * 1024 * 1024) bytes += "a line of braille  \n";
+    const TempDir dir;
+    const auto file = dir / "big.brl";
+    write_bytes(file, bytes);
+
+    // Room for a little more than the process holds, far less than the file.
+    const int status = in_child_process([&] {
+        const rlim_t in_use = virtual_memory_in_use();
+        const rlimit limit{in_use + 16 * 1024 * 1024, in_use + 16 * 1024 * 1024};
+        if (in_use == 0 || setrlimit(RLIMIT_AS, &limit) != 0) return 10;
+        const std::string message = failure_of(file);
+        if (message.find("太大") == std::string::npos || message.find("big.brl") == std::string::npos) return 11;
+        return 0;
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(read_bytes(file) == bytes);
 }
 
 TEST(RewriteFailure, FailedWriteRestoresTheOriginalBytes)

@@ -1,0 +1,34 @@
+// A copy of a file's original bytes, made beside it before the file is
+// overwritten and removed once the file holds all its new bytes or all its
+// old ones again: no failure, kill or power cut can lose both.
+#pragma once
+
+#include <filesystem>
+#include <string_view>
+
+#include "velmora/engine.h"
+
+namespace velmora {
+
+struct OriginalCopy {
+    std::filesystem::path file;  // whose bytes it holds
+    std::filesystem::path name;  // where it lies
+};
+
+/// The name of the n-th candidate (from 1) for the copy of `file`:
+/// book.brl gives book.original.brl, then book.original-2.brl, …
+[[nodiscard]] std::filesystem::path original_copy_name(const std::filesystem::path& file, int attempt);
+
+/// Writes the bytes, flushed, to the first free candidate name beside the
+/// file, never over anything that exists. Throws CleanupError when it cannot.
+[[nodiscard]] OriginalCopy save_original_copy(const std::filesystem::path& file, std::string_view bytes);
+
+/// Removes the copy, for a file that holds its original bytes: `refusal`,
+/// naming the copy when it stays.
+[[nodiscard]] CleanupError without_copy(const OriginalCopy& copy, const CleanupError& refusal);
+
+/// Removes the copy, for a file that holds its new bytes; throws CleanupError
+/// naming the copy when it stays.
+void remove_original_copy(const OriginalCopy& copy);
+
+}  // namespace velmora
