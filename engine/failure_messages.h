@@ -49,7 +49,6 @@ namespace velmora {
 [[nodiscard]] CleanupError cannot_query_file(const std::filesystem::path& file, std::string_view reason);
 [[nodiscard]] CleanupError read_ended_early(const std::filesystem::path& file, std::size_t count,
                                             std::uint64_t size);
-[[nodiscard]] CleanupError too_large_for_memory(const std::filesystem::path& file);
 /// The copy of the original that must exist before the file is written could not be made.
 [[nodiscard]] CleanupError copy_not_made(const std::filesystem::path& file, std::string_view reason);
 /// `refusal` (the file holds its original bytes), and the complete copy of them that stays.

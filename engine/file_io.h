@@ -57,10 +57,12 @@ using SystemErrorText = std::string;
 class OpenedFile {
 public:
     virtual ~OpenedFile() = default;
-    /// The identity of the file as it is now; throws CleanupError when it cannot be had.
-    [[nodiscard]] virtual FileIdentity identity() = 0;
-    /// Reads at most `count` bytes at `offset`; 0 at the end. Throws CleanupError.
-    [[nodiscard]] virtual std::size_t read_at(std::uint64_t offset, char* into, std::size_t count) = 0;
+    /// The identity of the file as it is now, into `now`; the error when it cannot be had.
+    [[nodiscard]] virtual std::optional<SystemError> identity(FileIdentity& now) = 0;
+    /// Reads at most `count` bytes at `offset`, telling how many in `moved`
+    /// (0 at the end); the error when the read fails.
+    [[nodiscard]] virtual std::optional<SystemError> read_at(std::uint64_t offset, char* into, std::size_t count,
+                                                             std::size_t& moved) = 0;
     /// Makes the file `size` bytes long, so that a full disk is met before
     /// any of its bytes changes.
     [[nodiscard]] virtual std::optional<SystemError> reserve(std::uint64_t size) = 0;

@@ -105,13 +105,23 @@ FileIdentity identity_of(const struct stat& status)
             static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec};
 }
 
-FileIdentity status_of(int fd, const std::filesystem::path& file)
+std::optional<SystemError> try_status_of(int fd, FileIdentity& now)
 {
     struct stat status {};
     if (seam_call(FileCall::status, [&] { return ::fstat(fd, &status); }) != 0) {
-        throw cannot_query_file(file, system_error_text(errno));
+        return SystemError{static_cast<unsigned long>(errno)};
     }
-    return identity_of(status);
+    now = identity_of(status);
+    return std::nullopt;
+}
+
+FileIdentity status_of(int fd, const std::filesystem::path& file)
+{
+    FileIdentity now;
+    if (const std::optional<SystemError> error = try_status_of(fd, now)) {
+        throw cannot_query_file(file, describe(*error));
+    }
+    return now;
 }
 
 // 0, or the errno of the first failure.
@@ -149,15 +159,20 @@ class PosixOpenedFile : public OpenedFile {
 public:
     PosixOpenedFile(int fd, const std::filesystem::path& file) : fd_(fd), file_(file) {}
 
-    [[nodiscard]] FileIdentity identity() override { return status_of(fd_.get(), file_); }
-
-    [[nodiscard]] std::size_t read_at(std::uint64_t offset, char* into, std::size_t count) override
+    [[nodiscard]] std::optional<SystemError> identity(FileIdentity& now) override
     {
-        const ssize_t moved = seam_transfer(FileCall::read, count, [&](std::size_t most) {
+        return try_status_of(fd_.get(), now);
+    }
+
+    [[nodiscard]] std::optional<SystemError> read_at(std::uint64_t offset, char* into, std::size_t count,
+                                                     std::size_t& moved) override
+    {
+        const ssize_t result = seam_transfer(FileCall::read, count, [&](std::size_t most) {
             return ::pread(fd_.get(), into, most, static_cast<off_t>(offset));
         });
-        if (moved < 0) throw cannot_read(file_, system_error_text(errno));
-        return static_cast<std::size_t>(moved);
+        if (result < 0) return SystemError{static_cast<unsigned long>(errno)};
+        moved = static_cast<std::size_t>(result);
+        return std::nullopt;
     }
 
     [[nodiscard]] std::optional<SystemError> reserve(std::uint64_t size) override
@@ -280,6 +295,9 @@ NewFileOutcome create_new_file(std::span<const std::filesystem::path> names, std
 {
     const FileDescriptor folder(open_path(folder_of(names.front()), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (folder.get() < 0) return failed(errno);
+    // An unnamed file gets its name through /proc; where that is not mounted
+    // (some containers), exclusive creation serves.
+    if (::access("/proc/self/fd", X_OK) != 0) return create_first_free(folder.get(), names, bytes);
     const FileDescriptor unnamed(seam_call(FileCall::create, [&] {
         return ::openat(folder.get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
     }));

@@ -111,17 +111,27 @@ HANDLE create_file(FileCall kind, const std::filesystem::path& file, DWORD acces
     return handle;
 }
 
-FileIdentity status_of(HANDLE handle, const std::filesystem::path& file)
+std::optional<SystemError> try_status_of(HANDLE handle, FileIdentity& now)
 {
     BY_HANDLE_FILE_INFORMATION information{};
     if (!seam_call(FileCall::status, [&] { return GetFileInformationByHandle(handle, &information) != 0; })) {
-        throw cannot_query_file(file, system_error_text(GetLastError()));
+        return SystemError{GetLastError()};
     }
     const auto join = [](DWORD high, DWORD low) { return (static_cast<std::uint64_t>(high) << 32) | low; };
-    return FileIdentity{information.dwVolumeSerialNumber, join(information.nFileIndexHigh, information.nFileIndexLow),
+    now = FileIdentity{information.dwVolumeSerialNumber, join(information.nFileIndexHigh, information.nFileIndexLow),
                         join(information.nFileSizeHigh, information.nFileSizeLow),
                         static_cast<std::int64_t>(join(information.ftLastWriteTime.dwHighDateTime,
                                                        information.ftLastWriteTime.dwLowDateTime))};
+    return std::nullopt;
+}
+
+FileIdentity status_of(HANDLE handle, const std::filesystem::path& file)
+{
+    FileIdentity now;
+    if (const std::optional<SystemError> error = try_status_of(handle, now)) {
+        throw cannot_query_file(file, describe(*error));
+    }
+    return now;
 }
 
 // ReadFile and WriteFile take at most 4 GiB a call; smaller pieces keep each call short.
@@ -218,18 +228,23 @@ public:
         }
     }
 
-    [[nodiscard]] FileIdentity identity() override { return status_of(handle_.get(), file_); }
-
-    [[nodiscard]] std::size_t read_at(std::uint64_t offset, char* into, std::size_t count) override
+    [[nodiscard]] std::optional<SystemError> identity(FileIdentity& now) override
     {
-        const std::optional<DWORD> moved = seam_transfer(FileCall::read, count, [&](DWORD piece, DWORD& read) {
+        return try_status_of(handle_.get(), now);
+    }
+
+    [[nodiscard]] std::optional<SystemError> read_at(std::uint64_t offset, char* into, std::size_t count,
+                                                     std::size_t& moved) override
+    {
+        const std::optional<DWORD> read = seam_transfer(FileCall::read, count, [&](DWORD piece, DWORD& done) {
             OVERLAPPED position = at_offset(offset);
-            return ReadFile(handle_.get(), into, piece, &read, &position) != 0;
+            return ReadFile(handle_.get(), into, piece, &done, &position) != 0;
         });
-        if (moved) return *moved;
+        moved = read.value_or(0);
+        if (read) return std::nullopt;
         const DWORD error = GetLastError();
-        if (error == ERROR_HANDLE_EOF) return 0;  // how a read at a position past the end says so
-        throw cannot_read(file_, system_error_text(error));
+        if (error == ERROR_HANDLE_EOF) return std::nullopt;  // how a read at a position past the end says so
+        return SystemError{error};
     }
 
     [[nodiscard]] std::optional<SystemError> reserve(std::uint64_t size) override

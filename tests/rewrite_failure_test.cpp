@@ -15,7 +15,10 @@
 #endif
 
 #include <fstream>
+#include <filesystem>
 #include <functional>
+#include <iterator>
+#include <new>
 
 #include "encode_for_test.h"
 #include "failure_message.h"
@@ -285,7 +288,7 @@ rlim_t virtual_memory_in_use()
     return 0;
 }
 
-TEST(RewriteFailure, FileTooLargeForMemoryIsNamed)
+TEST(RewriteFailure, FileTooLargeForMemoryIsLeftAloneAndNamed)
 {
 #ifdef VELMORA_ADDRESS_SANITIZER
     GTEST_SKIP() << "the address sanitizer reserves more address space than the limit this test sets";
@@ -301,12 +304,21 @@ TEST(RewriteFailure, FileTooLargeForMemoryIsNamed)
         const rlim_t in_use = virtual_memory_in_use();
         const rlimit limit{in_use + 16 * 1024 * 1024, in_use + 16 * 1024 * 1024};
         if (in_use == 0 || setrlimit(RLIMIT_AS, &limit) != 0) return 10;
-        const std::string message = failure_of(file);
-        if (message.find("太大") == std::string::npos || message.find("big.brl") == std::string::npos) return 11;
-        return 0;
+        try {
+            myDelBrlPgsl(file);
+        } catch (const std::bad_alloc&) {
+            return 0;  // the window tells the user, with the message below
+        } catch (...) {
+            return 11;
+        }
+        return 12;
     });
     EXPECT_EQ(status, 0);
     EXPECT_TRUE(read_bytes(file) == bytes);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1) << "something was left beside it";
+    const std::string message = too_large_for_memory(file).what();
+    EXPECT_THAT(message, HasSubstr("太大"));
+    EXPECT_THAT(message, HasSubstr("big.brl"));
 }
 
 TEST(RewriteFailure, FailedWriteRestoresTheOriginalBytes)

@@ -17,6 +17,8 @@
 
 #include <exception>
 #include <iostream>
+#include <new>
+#include <string_view>
 
 namespace velmora {
 
@@ -51,16 +53,16 @@ public:
 
     void clean(const ListedFile& file) override
     {
-        current_ = file.shown;
+        current_ = file;
         const wxBusyCursor busy;
         myDelBrlPgsl(file.path);
     }
 
-    [[nodiscard]] const wxString& current() const { return current_; }
+    [[nodiscard]] const ListedFile& current() const { return current_; }
 
 private:
     wxWindow* owner_;
-    wxString current_;
+    ListedFile current_;
 };
 
 }  // namespace
@@ -98,13 +100,20 @@ void MainFrame::onSelectFiles(wxCommandEvent&)
 void MainFrame::onProcess(wxCommandEvent&)
 {
     WindowBatchPorts ports(this);
-    try {
-        run_batch(txtFiles->GetValue(), ports);
-    } catch (const std::exception& failure) {
-        // The one place a failure stops: the batch ends, the window stays usable.
-        const Message message = failure_message(ports.current(), failure.what());
+    // The one place a failure stops: the batch ends, the window stays usable.
+    const auto report = [&](std::string_view reason) {
+        const Message message = failure_message(ports.current().shown, reason);
         std::cerr << message.text.utf8_string() << std::endl;
         ports.show(message);
+    };
+    try {
+        run_batch(txtFiles->GetValue(), ports);
+    } catch (const std::bad_alloc&) {
+        // A whole file and its cleaned form are held in memory: the user is
+        // told which file was too large, not the library's name for it.
+        report(too_large_for_memory(ports.current().path).what());
+    } catch (const std::exception& failure) {
+        report(failure.what());
     }
 }
 

@@ -81,7 +81,11 @@ void cleanup_pass(LineList& lines);
 /// Cleans the file at path and rewrites it in place, in its own encoding.
 /// Every character the rules do not touch keeps the exact bytes it was read
 /// from; a file for which that cannot be made sure is refused. Throws
-/// CleanupError; on any failure the file keeps its original bytes.
+/// CleanupError, or std::bad_alloc when the file and its cleaned form do not
+/// fit in memory; on any failure the file keeps its original bytes.
 void myDelBrlPgsl(const std::filesystem::path& path);
+
+/// What the user is told when cleaning the file ran out of memory.
+[[nodiscard]] CleanupError too_large_for_memory(const std::filesystem::path& file);
 
 }  // namespace velmora
