@@ -1,7 +1,7 @@
 // The per-file operation: read, clean, rewrite in place.
 #include "file_cleaning.h"
-#include "file_io.h"
-#include "in_place_rewrite.h"
+#include "files/file_io.h"
+#include "files/in_place_rewrite.h"
 #include "velmora/engine.h"
 
 namespace velmora {

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <utility>
 
-#include "file_names.h"
+#include "files/file_names.h"
 
 namespace velmora {
 

@@ -4,16 +4,16 @@
 #include <optional>
 #include <utility>
 
-#include "cleanup_stream.h"
-#include "default_encoding.h"
-#include "encoding_choice.h"
-#include "encoding_names.h"
+#include "rules/cleanup_stream.h"
+#include "encodings/default_encoding.h"
+#include "encodings/encoding_choice.h"
+#include "encodings/encoding_names.h"
 #include "failure_messages.h"
-#include "line_rules.h"
-#include "lossless_checks.h"
-#include "substitution_table.h"
-#include "text_codec.h"
-#include "text_lines.h"
+#include "rules/line_rules.h"
+#include "encodings/lossless_checks.h"
+#include "rules/substitution_table.h"
+#include "encodings/text_codec.h"
+#include "rules/text_lines.h"
 
 namespace velmora {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "large_buffer.h"
+#include "files/large_buffer.h"
 
 namespace velmora {
 

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "file_call_seam.h"
+#include "files/file_call_seam.h"
 
 namespace velmora::testing {
 

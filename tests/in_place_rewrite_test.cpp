@@ -11,9 +11,9 @@
 
 #include "failure_message.h"
 #include "fault_hook.h"
-#include "file_io.h"
-#include "in_place_rewrite.h"
-#include "original_copy.h"
+#include "files/file_io.h"
+#include "files/in_place_rewrite.h"
+#include "files/original_copy.h"
 #include "temp_dir.h"
 #include "velmora/engine.h"
 

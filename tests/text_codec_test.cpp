@@ -6,7 +6,7 @@
 
 #include <set>
 
-#include "text_codec.h"
+#include "encodings/text_codec.h"
 #include "velmora/engine.h"
 
 namespace velmora {

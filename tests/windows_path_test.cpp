@@ -7,7 +7,7 @@
 #include <string>
 
 #include "temp_dir.h"
-#include "windows_path.h"
+#include "files/windows_path.h"
 
 namespace velmora {
 namespace {

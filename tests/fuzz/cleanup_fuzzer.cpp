@@ -15,11 +15,11 @@
 #include <vector>
 
 #include "../literal_pass.h"
-#include "encoding_choice.h"
-#include "encoding_names.h"
+#include "encodings/encoding_choice.h"
+#include "encodings/encoding_names.h"
 #include "file_cleaning.h"
-#include "text_codec.h"
-#include "text_lines.h"
+#include "encodings/text_codec.h"
+#include "rules/text_lines.h"
 #include "velmora/engine.h"
 
 namespace {

@@ -1,0 +1,65 @@
+#include "encodings/lossless_checks.h"
+
+#include <array>
+#include <optional>
+
+#include "failure_messages.h"
+#include "encodings/text_codec.h"
+#include "velmora/engine.h"
+
+namespace velmora {
+
+namespace {
+
+bool is_high(char byte) { return (static_cast<unsigned char>(byte) & 0x80) != 0; }
+
+}  // namespace
+
+void require_exact_round_trip(std::string_view text, std::string_view bytes, const std::string& encoding,
+                              std::string_view shown, const std::filesystem::path& file)
+{
+    if (const std::optional<std::size_t> parted = first_round_trip_difference(text, bytes, encoding, file)) {
+        throw not_written_back_exactly(file, shown, *parted);
+    }
+}
+
+void require_whole_characters_at_line_ends(std::string_view bytes, const SingleByteTable& table,
+                                           std::string_view shown, const std::filesystem::path& file)
+{
+    std::array<bool, 256> trimmed{};
+    bool any_high_white_space = false;
+    for (std::size_t value = 0; value < table.size(); ++value) {
+        trimmed[value] = table[value] != kNoCodePoint && is_white_space(table[value]);
+        any_high_white_space = any_high_white_space || (trimmed[value] && value >= 0x80);
+    }
+    if (!any_high_white_space) return;
+
+    std::size_t line_start = 0;
+    for (std::size_t end = 0; end <= bytes.size(); ++end) {
+        if (end != bytes.size() && bytes[end] != '\n' && bytes[end] != '\r') continue;
+        // Walk back over what trimming would cut from this line.
+        for (std::size_t at = end; at > line_start && trimmed[static_cast<unsigned char>(bytes[at - 1])]; --at) {
+            const std::size_t space = at - 1;
+            if (is_high(bytes[space]) && space > line_start && is_high(bytes[space - 1])) {
+                throw uncertain_single_byte_encoding(file, shown, space);
+            }
+        }
+        line_start = end + 1;
+    }
+}
+
+void require_substitutions_outside_characters(std::string_view bytes, const SubstitutionTable& rules,
+                                              std::string_view shown, const std::filesystem::path& file)
+{
+    // The bytes as read hold every match that follows a byte outside ASCII:
+    // replacements are ASCII, and neither table's first rule can start a
+    // match for the second right after such a byte.
+    for (const Substitution& rule : rules) {
+        for (std::size_t at = bytes.find(rule.pattern, 1); at != std::string_view::npos;
+             at = bytes.find(rule.pattern, at + 1)) {
+            if (is_high(bytes[at - 1])) throw uncertain_substitution(file, shown, at);
+        }
+    }
+}
+
+}  // namespace velmora

@@ -1,0 +1,79 @@
+// The text codec: file bytes in a named encoding to UTF-8 and back, strictly.
+// Nothing is dropped or replaced; what cannot be converted is an error.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "failure_messages.h"
+#include "files/large_buffer.h"
+
+namespace velmora {
+
+/// True when this system can convert text in the encoding both ways.
+[[nodiscard]] bool has_codec(const std::string& encoding);
+
+/// The whole file content decoded to UTF-8, a leading byte-order mark left
+/// out; or, when some byte does not decode, no text. Finding which byte that
+/// is costs more on some systems, so it is done only when asked for.
+struct DecodedText {
+    std::optional<ByteBuffer> text;
+    std::size_t first_undecodable = 0;  // offset in the whole content, when asked for
+};
+enum class LocateFailure { no, yes };
+[[nodiscard]] DecodedText try_decode_text(std::string_view bytes, const std::string& encoding,
+                                          const std::filesystem::path& file, LocateFailure locate);
+
+/// Decodes the whole file content to UTF-8, leaving out a leading byte-order
+/// mark. Throws CleanupError naming the byte offset of the first byte that
+/// does not decode, or the encoding when there is no codec for it.
+[[nodiscard]] inline ByteBuffer decode_text(std::string_view bytes, const std::string& encoding,
+                                             const std::filesystem::path& file)
+{
+    DecodedText decoded = try_decode_text(bytes, encoding, file, LocateFailure::yes);
+    if (!decoded.text) throw undecodable(file, encoding, decoded.first_undecodable);
+    return std::move(*decoded.text);
+}
+
+/// Encodes the text, as decode_text gave it, back into the encoding and
+/// compares the result with the bytes it was decoded from (mark excluded):
+/// the offset where they first part, or nothing when they are the same.
+/// A character the encoding cannot hold parts them where it stands.
+[[nodiscard]] std::optional<std::size_t> first_round_trip_difference(std::string_view text, std::string_view bytes,
+                                                                    const std::string& encoding,
+                                                                    const std::filesystem::path& file);
+
+/// What each byte stands for on its own when the encoding is a single-byte
+/// code page; kNoCodePoint for a byte that stands for nothing. Nothing for
+/// an encoding in which some characters take more than one byte.
+inline constexpr char32_t kNoCodePoint = 0xFFFFFFFF;
+using SingleByteTable = std::array<char32_t, 256>;
+[[nodiscard]] std::optional<SingleByteTable> single_byte_table(const std::string& encoding,
+                                                              const std::filesystem::path& file);
+
+/// Encodes UTF-8 text piece by piece into a named encoding, byte-order mark first.
+class TextEncoder {
+public:
+    /// Throws CleanupError when there is no codec for the encoding.
+    TextEncoder(const std::string& encoding, const std::filesystem::path& file, std::size_t size_hint);
+    ~TextEncoder();
+    TextEncoder(const TextEncoder&) = delete;
+    TextEncoder& operator=(const TextEncoder&) = delete;
+
+    /// Throws CleanupError on a character the encoding cannot hold.
+    void append(std::string_view utf8);
+    /// Ends any shift state and hands over the bytes.
+    [[nodiscard]] ByteBuffer finish();
+
+private:
+    class Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace velmora

@@ -1,0 +1,96 @@
+// Whole-file reads and the in-place rewrite of a user's file. Every system
+// call made here goes through the fault seam (file_call_seam.h).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "files/large_buffer.h"
+
+namespace velmora {
+
+/// What tells the file that was read from any other: if any of it differs
+/// when the file is about to be written, another program has been at it.
+struct FileIdentity {
+    std::uint64_t volume = 0;    // device; volume serial number on Windows
+    std::uint64_t index = 0;     // inode; file index on Windows
+    std::uint64_t size = 0;
+    std::int64_t modified = 0;   // last write, in the system's finest unit
+
+    friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+
+/// A file's bytes and the identity of the file they were read from.
+struct FileContent {
+    ByteBuffer bytes;
+    FileIdentity identity;
+};
+
+/// What a read looks for in the first block before it reads the rest.
+enum class Expected {
+    any_bytes,
+    text,  // no NUL byte, unless the file begins with a UTF-16 or UTF-32 byte-order mark
+};
+
+/// Reads the whole file, never more than the size it had when opened plus
+/// one byte, so that a file that grows meanwhile is refused as changed.
+/// Throws CleanupError when it cannot be opened or read, or is no text where
+/// text is expected. On Windows other programs cannot write to it meanwhile.
+[[nodiscard]] FileContent read_file(const std::filesystem::path& file, Expected expected = Expected::any_bytes);
+
+/// A failed system call's error: errno, or GetLastError() on Windows.
+struct SystemError {
+    unsigned long code = 0;
+};
+
+/// The system's words for a failed call, as valid UTF-8.
+using SystemErrorText = std::string;
+[[nodiscard]] SystemErrorText describe(SystemError error);
+
+/// A file opened for reading and writing, as the rewrite needs it.
+class OpenedFile {
+public:
+    virtual ~OpenedFile() = default;
+    /// The identity of the file as it is now, into `now`; the error when it cannot be had.
+    [[nodiscard]] virtual std::optional<SystemError> identity(FileIdentity& now) = 0;
+    /// Reads at most `count` bytes at `offset`, telling how many in `moved`
+    /// (0 at the end); the error when the read fails.
+    [[nodiscard]] virtual std::optional<SystemError> read_at(std::uint64_t offset, char* into, std::size_t count,
+                                                             std::size_t& moved) = 0;
+    /// Makes the file `size` bytes long, so that a full disk is met before
+    /// any of its bytes changes.
+    [[nodiscard]] virtual std::optional<SystemError> reserve(std::uint64_t size) = 0;
+    /// Writes the bytes from the start, cuts the file to their length and
+    /// flushes it to disk.
+    [[nodiscard]] virtual std::optional<SystemError> replace_content(std::string_view bytes) = 0;
+};
+
+/// Opens an existing file for reading and writing without truncating it,
+/// holding other writers off where the system can. Throws CleanupError.
+[[nodiscard]] std::unique_ptr<OpenedFile> open_for_rewrite(const std::filesystem::path& file);
+
+/// What became of writing a new file under the first free one of some names.
+struct NewFileOutcome {
+    std::optional<std::filesystem::path> name;  // the complete file's name, when one was made
+    std::optional<SystemErrorText> error;       // why none was made; with neither, every name is taken
+    std::optional<std::filesystem::path> left;  // a part-made file that could not be removed
+    SystemErrorText left_error;                 // why it could not
+};
+
+/// Writes the bytes to a new file under the first free one of `names` (all
+/// in one folder), flushed to disk with its folder entry; never replaces or
+/// opens a file that exists. Where the system allows, the file gets its name
+/// only once it is complete; else a part-made one is removed on failure.
+[[nodiscard]] NewFileOutcome create_new_file(std::span<const std::filesystem::path> names, std::string_view bytes);
+
+/// Removes a file and then flushes its folder, as far as the system can;
+/// the error text when the file stays.
+[[nodiscard]] std::optional<SystemErrorText> remove_file(const std::filesystem::path& file);
+
+}  // namespace velmora

@@ -1,0 +1,326 @@
+// Whole-file reads and the in-place rewrite on POSIX systems.
+#include <fcntl.h>
+#include <langinfo.h>
+#include <locale.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "files/bounded_read.h"
+#include "failure_messages.h"
+#include "files/file_call_seam.h"
+#include "files/file_io.h"
+#include "encodings/text_checks.h"
+#include "velmora/engine.h"
+
+namespace velmora {
+
+namespace {
+
+// The user's language where its text is UTF-8; otherwise English, which is
+// ASCII: a message in another encoding would vanish from the window.
+SystemErrorText system_error_text(int error)
+{
+    if (const locale_t user = newlocale(LC_ALL_MASK, "", static_cast<locale_t>(nullptr))) {
+        const std::string codeset = nl_langinfo_l(CODESET, user);
+        std::string text = strerror_l(error, user);
+        freelocale(user);
+        if (codeset == "UTF-8" && first_invalid_utf8(text) == text.size()) return text;
+    }
+    if (const locale_t plain = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr))) {
+        std::string text = strerror_l(error, plain);
+        freelocale(plain);
+        return text;
+    }
+    return "errno " + std::to_string(error);
+}
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    ~FileDescriptor()
+    {
+        if (fd_ >= 0) ::close(fd_);  // never again on EINTR: the descriptor is gone either way
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    [[nodiscard]] int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+// A system call through the fault seam, made again while a signal interrupts
+// it. `call` returns a negative value with errno set when it fails.
+template <class Call>
+auto seam_call(FileCall kind, Call call)
+{
+    for (;;) {
+        const Fault fault = next_fault(kind);
+        decltype(call()) result = -1;
+        if (fault.kind == Fault::Kind::error) {
+            errno = static_cast<int>(fault.error);
+        } else {
+            result = call();
+        }
+        if (result >= 0 || errno != EINTR) return result;
+    }
+}
+
+// A read or write of at most `count` bytes (never 0) through the fault seam,
+// made again while a signal interrupts it: the count moved, or -1 with errno set.
+template <class Transfer>
+ssize_t seam_transfer(FileCall kind, std::size_t count, Transfer transfer)
+{
+    for (;;) {
+        const Fault fault = next_fault(kind);
+        ssize_t moved = -1;
+        switch (fault.kind) {
+        case Fault::Kind::error: errno = static_cast<int>(fault.error); break;
+        case Fault::Kind::zero_count: return 0;
+        case Fault::Kind::short_count: moved = transfer(std::max<std::size_t>(1, count / 2)); break;
+        case Fault::Kind::none: moved = transfer(count); break;
+        }
+        if (moved >= 0 || errno != EINTR) return moved;
+    }
+}
+
+int open_path(const std::filesystem::path& path, int flags)
+{
+    return seam_call(FileCall::open, [&] { return ::open(path.c_str(), flags); });
+}
+
+int flush(int fd)
+{
+    return seam_call(FileCall::flush, [&] { return ::fsync(fd); });
+}
+
+FileIdentity identity_of(const struct stat& status)
+{
+    return {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino),
+            static_cast<std::uint64_t>(status.st_size),
+            static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec};
+}
+
+std::optional<SystemError> try_status_of(int fd, FileIdentity& now)
+{
+    struct stat status {};
+    if (seam_call(FileCall::status, [&] { return ::fstat(fd, &status); }) != 0) {
+        return SystemError{static_cast<unsigned long>(errno)};
+    }
+    now = identity_of(status);
+    return std::nullopt;
+}
+
+FileIdentity status_of(int fd, const std::filesystem::path& file)
+{
+    FileIdentity now;
+    if (const std::optional<SystemError> error = try_status_of(fd, now)) {
+        throw cannot_query_file(file, describe(*error));
+    }
+    return now;
+}
+
+// 0, or the errno of the first failure.
+int write_all_at(int fd, std::string_view bytes, off_t offset)
+{
+    for (std::size_t done = 0; done < bytes.size();) {
+        const ssize_t moved = seam_transfer(FileCall::write, bytes.size() - done, [&](std::size_t count) {
+            return ::pwrite(fd, bytes.data() + done, count, offset + static_cast<off_t>(done));
+        });
+        if (moved < 0) return errno;
+        if (moved == 0) return EIO;  // no progress: trying again would loop for ever
+        done += static_cast<std::size_t>(moved);
+    }
+    return 0;
+}
+
+int write_and_flush(int fd, std::string_view bytes)
+{
+    if (const int error = write_all_at(fd, bytes, 0)) return error;
+    return flush(fd) == 0 ? 0 : errno;
+}
+
+// Writes the bytes from offset 0, cuts the file to their length and flushes it.
+std::optional<SystemError> replace_content_of(int fd, std::string_view bytes)
+{
+    if (const int error = write_all_at(fd, bytes, 0)) return SystemError{static_cast<unsigned long>(error)};
+    const auto length = static_cast<off_t>(bytes.size());
+    if (seam_call(FileCall::set_length, [&] { return ::ftruncate(fd, length); }) != 0 || flush(fd) != 0) {
+        return SystemError{static_cast<unsigned long>(errno)};
+    }
+    return std::nullopt;
+}
+
+class PosixOpenedFile : public OpenedFile {
+public:
+    PosixOpenedFile(int fd, const std::filesystem::path& file) : fd_(fd), file_(file) {}
+
+    [[nodiscard]] std::optional<SystemError> identity(FileIdentity& now) override
+    {
+        return try_status_of(fd_.get(), now);
+    }
+
+    [[nodiscard]] std::optional<SystemError> read_at(std::uint64_t offset, char* into, std::size_t count,
+                                                     std::size_t& moved) override
+    {
+        const ssize_t result = seam_transfer(FileCall::read, count, [&](std::size_t most) {
+            return ::pread(fd_.get(), into, most, static_cast<off_t>(offset));
+        });
+        if (result < 0) return SystemError{static_cast<unsigned long>(errno)};
+        moved = static_cast<std::size_t>(result);
+        return std::nullopt;
+    }
+
+    [[nodiscard]] std::optional<SystemError> reserve(std::uint64_t size) override
+    {
+        // Where the file system cannot allocate ahead, the C library writes
+        // zero bytes past the end instead; bytes within it stay as they are.
+        const int result = seam_call(FileCall::reserve, [&] {
+            const int error = ::posix_fallocate(fd_.get(), 0, static_cast<off_t>(size));
+            errno = error;
+            return error == 0 ? 0 : -1;
+        });
+        if (result != 0) return SystemError{static_cast<unsigned long>(errno)};
+        return std::nullopt;
+    }
+
+    [[nodiscard]] std::optional<SystemError> replace_content(std::string_view bytes) override
+    {
+        return replace_content_of(fd_.get(), bytes);
+    }
+
+private:
+    FileDescriptor fd_;
+    std::filesystem::path file_;
+};
+
+std::filesystem::path folder_of(const std::filesystem::path& file)
+{
+    return file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+}
+
+NewFileOutcome failed(int error) { return {std::nullopt, system_error_text(error), std::nullopt, {}}; }
+
+// The outcome of a failure after `name` was made: it is removed again, or named as left.
+NewFileOutcome removed_after(int error, int folder, const std::filesystem::path& name)
+{
+    NewFileOutcome outcome = failed(error);
+    if (seam_call(FileCall::remove, [&] { return ::unlinkat(folder, name.filename().c_str(), 0); }) != 0) {
+        outcome.left = name;
+        outcome.left_error = system_error_text(errno);
+    }
+    return outcome;
+}
+
+// The folder is flushed so that the new name survives a power cut.
+NewFileOutcome flushed_in_folder(int folder, const std::filesystem::path& name)
+{
+    if (flush(folder) != 0) return removed_after(errno, folder, name);
+    return {name, std::nullopt, std::nullopt, {}};
+}
+
+// Writes the bytes to a file without a name, then links it under the first
+// free name: a name never shows a part-made file, and nothing is left to
+// remove when writing fails.
+NewFileOutcome link_first_free(int folder, int unnamed, std::span<const std::filesystem::path> names,
+                               std::string_view bytes)
+{
+    if (const int error = write_and_flush(unnamed, bytes)) return failed(error);
+    const std::string self = "/proc/self/fd/" + std::to_string(unnamed);
+    for (const std::filesystem::path& name : names) {
+        if (seam_call(FileCall::link, [&] {
+                return ::linkat(AT_FDCWD, self.c_str(), folder, name.filename().c_str(), AT_SYMLINK_FOLLOW);
+            }) == 0) {
+            return flushed_in_folder(folder, name);
+        }
+        if (errno != EEXIST) return failed(errno);
+    }
+    return {};
+}
+
+// Creates the file exclusively under the first free name and writes it,
+// removing it again when that fails.
+NewFileOutcome create_first_free(int folder, std::span<const std::filesystem::path> names, std::string_view bytes)
+{
+    for (const std::filesystem::path& name : names) {
+        const FileDescriptor fd(seam_call(FileCall::create, [&] {
+            return ::openat(folder, name.filename().c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        }));
+        if (fd.get() < 0) {
+            if (errno == EEXIST) continue;
+            return failed(errno);
+        }
+        if (const int error = write_and_flush(fd.get(), bytes)) return removed_after(error, folder, name);
+        return flushed_in_folder(folder, name);
+    }
+    return {};
+}
+
+}  // namespace
+
+SystemErrorText describe(SystemError error) { return system_error_text(static_cast<int>(error.code)); }
+
+FileContent read_file(const std::filesystem::path& file, Expected expected)
+{
+    const FileDescriptor fd(open_path(file, O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0) {
+        throw cannot_open_for_reading(file, system_error_text(errno));
+    }
+    const FileIdentity before = status_of(fd.get(), file);
+    ByteBuffer bytes = read_bounded(file, before.size, expected, [&](char* into, std::size_t count) {
+        const ssize_t moved =
+            seam_transfer(FileCall::read, count, [&](std::size_t most) { return ::read(fd.get(), into, most); });
+        if (moved < 0) throw cannot_read(file, system_error_text(errno));
+        return static_cast<std::size_t>(moved);
+    });
+    require_whole_read(file, before, status_of(fd.get(), file), bytes.size());
+    return {std::move(bytes), before};
+}
+
+std::unique_ptr<OpenedFile> open_for_rewrite(const std::filesystem::path& file)
+{
+    // No O_TRUNC: nothing of the file is lost until every new byte is ready to go.
+    const int fd = open_path(file, O_RDWR | O_CLOEXEC);
+    if (fd < 0) {
+        throw cannot_open_for_writing(file, system_error_text(errno));
+    }
+    return std::make_unique<PosixOpenedFile>(fd, file);
+}
+
+NewFileOutcome create_new_file(std::span<const std::filesystem::path> names, std::string_view bytes)
+{
+    const FileDescriptor folder(open_path(folder_of(names.front()), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.get() < 0) return failed(errno);
+    // An unnamed file gets its name through /proc; where that is not mounted
+    // (some containers), exclusive creation serves.
+    if (::access("/proc/self/fd", X_OK) != 0) return create_first_free(folder.get(), names, bytes);
+    const FileDescriptor unnamed(seam_call(FileCall::create, [&] {
+        return ::openat(folder.get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    }));
+    if (unnamed.get() >= 0) return link_first_free(folder.get(), unnamed.get(), names, bytes);
+    // File systems without unnamed files (FAT, some network shares) say so with one of these.
+    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return failed(errno);
+    return create_first_free(folder.get(), names, bytes);
+}
+
+std::optional<SystemErrorText> remove_file(const std::filesystem::path& file)
+{
+    if (seam_call(FileCall::remove, [&] { return ::unlink(file.c_str()); }) != 0) return system_error_text(errno);
+    // Only so that the removal outlasts a power cut: a copy that came back
+    // would lie beside a complete file, and is no loss. A failure is not reported.
+    const FileDescriptor folder(open_path(folder_of(file), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.get() >= 0) (void)flush(folder.get());
+    return std::nullopt;
+}
+
+bool is_existing_regular_file(const std::filesystem::path& path)
+{
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+}  // namespace velmora

@@ -1,0 +1,353 @@
+// Whole-file reads and the in-place rewrite on Windows, through wide paths so
+// that names in any script work whatever the ANSI code page.
+#include "windows_api.h"
+
+#include <algorithm>
+#include <cwctype>
+#include <optional>
+
+#include "files/bounded_read.h"
+#include "failure_messages.h"
+#include "files/file_call_seam.h"
+#include "files/file_io.h"
+#include "velmora/engine.h"
+#include "files/windows_path.h"
+
+namespace velmora {
+
+namespace {
+
+// Windows' own description of the error, in the user's language, without its
+// closing full stop and line break (the messages here add their own).
+SystemErrorText system_error_text(DWORD error)
+{
+    wchar_t* text = nullptr;
+    const DWORD length = FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error,
+        0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::wstring wide(text, length);
+    LocalFree(text);
+    while (!wide.empty() && (std::iswspace(wide.back()) || wide.back() == L'.' || wide.back() == L'\u3002')) {
+        wide.pop_back();
+    }
+    const std::string code = "錯誤碼 " + std::to_string(error);
+    if (wide.empty()) return code;
+    const int size = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
+                                         nullptr, nullptr);
+    std::string utf8(static_cast<std::size_t>(std::max(size, 0)), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), utf8.data(), size, nullptr, nullptr);
+    return utf8 + "（" + code + "）";
+}
+
+class FileHandle {
+public:
+    explicit FileHandle(HANDLE handle) : handle_(handle) {}
+    ~FileHandle()
+    {
+        if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
+    }
+    FileHandle(const FileHandle&) = delete;
+    FileHandle& operator=(const FileHandle&) = delete;
+    [[nodiscard]] HANDLE get() const { return handle_; }
+    [[nodiscard]] bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
+    void close()
+    {
+        if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
+        handle_ = INVALID_HANDLE_VALUE;
+    }
+
+private:
+    HANDLE handle_;
+};
+
+// A call through the fault seam: `call` returns false, with the thread's last
+// error set, when it fails.
+template <class Call>
+bool seam_call(FileCall kind, Call call)
+{
+    const Fault fault = next_fault(kind);
+    if (fault.kind == Fault::Kind::error) {
+        SetLastError(static_cast<DWORD>(fault.error));
+        return false;
+    }
+    return call();
+}
+
+// Holds a lock on the whole file against other programs while it is rewritten.
+class WholeFileLock {
+public:
+    explicit WholeFileLock(HANDLE handle) : handle_(handle)
+    {
+        locked_ = seam_call(FileCall::lock, [&] {
+            return LockFileEx(handle_, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD, MAXDWORD,
+                              &range_) != 0;
+        });
+        if (!locked_) error_ = GetLastError();
+    }
+    ~WholeFileLock()
+    {
+        if (locked_) UnlockFileEx(handle_, 0, MAXDWORD, MAXDWORD, &range_);
+    }
+    WholeFileLock(const WholeFileLock&) = delete;
+    WholeFileLock& operator=(const WholeFileLock&) = delete;
+    [[nodiscard]] bool locked() const { return locked_; }
+    [[nodiscard]] DWORD error() const { return error_; }
+
+private:
+    HANDLE handle_;
+    OVERLAPPED range_{};
+    bool locked_ = false;
+    DWORD error_ = 0;
+};
+
+HANDLE create_file(FileCall kind, const std::filesystem::path& file, DWORD access, DWORD share, DWORD disposition)
+{
+    HANDLE handle = INVALID_HANDLE_VALUE;
+    seam_call(kind, [&] {
+        handle = CreateFileW(system_path(file).c_str(), access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL,
+                             nullptr);
+        return handle != INVALID_HANDLE_VALUE;
+    });
+    return handle;
+}
+
+std::optional<SystemError> try_status_of(HANDLE handle, FileIdentity& now)
+{
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (!seam_call(FileCall::status, [&] { return GetFileInformationByHandle(handle, &information) != 0; })) {
+        return SystemError{GetLastError()};
+    }
+    const auto join = [](DWORD high, DWORD low) { return (static_cast<std::uint64_t>(high) << 32) | low; };
+    now = FileIdentity{information.dwVolumeSerialNumber, join(information.nFileIndexHigh, information.nFileIndexLow),
+                        join(information.nFileSizeHigh, information.nFileSizeLow),
+                        static_cast<std::int64_t>(join(information.ftLastWriteTime.dwHighDateTime,
+                                                       information.ftLastWriteTime.dwLowDateTime))};
+    return std::nullopt;
+}
+
+FileIdentity status_of(HANDLE handle, const std::filesystem::path& file)
+{
+    FileIdentity now;
+    if (const std::optional<SystemError> error = try_status_of(handle, now)) {
+        throw cannot_query_file(file, describe(*error));
+    }
+    return now;
+}
+
+// ReadFile and WriteFile take at most 4 GiB a call; smaller pieces keep each call short.
+constexpr std::size_t kPiece = 64 * 1024 * 1024;
+
+// A ReadFile or WriteFile of at most `count` bytes (never 0) through the fault
+// seam: the count moved, or nothing with the last error set.
+template <class Transfer>
+std::optional<DWORD> seam_transfer(FileCall kind, std::size_t count, Transfer transfer)
+{
+    const Fault fault = next_fault(kind);
+    auto piece = static_cast<DWORD>(std::min(count, kPiece));
+    switch (fault.kind) {
+    case Fault::Kind::error: SetLastError(static_cast<DWORD>(fault.error)); return std::nullopt;
+    case Fault::Kind::zero_count: return 0;
+    case Fault::Kind::short_count: piece = std::max<DWORD>(1, piece / 2); break;
+    case Fault::Kind::none: break;
+    }
+    DWORD moved = 0;
+    if (!transfer(piece, moved)) return std::nullopt;
+    return moved;
+}
+
+// A position for ReadFile and WriteFile on a handle opened for plain, synchronous use.
+OVERLAPPED at_offset(std::uint64_t offset)
+{
+    OVERLAPPED position{};
+    position.Offset = static_cast<DWORD>(offset);
+    position.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    return position;
+}
+
+// 0, or the error of the first failure.
+DWORD write_all_at(HANDLE handle, std::string_view bytes, std::uint64_t offset)
+{
+    for (std::size_t done = 0; done < bytes.size();) {
+        const std::optional<DWORD> moved =
+            seam_transfer(FileCall::write, bytes.size() - done, [&](DWORD piece, DWORD& written) {
+                OVERLAPPED position = at_offset(offset + done);
+                return WriteFile(handle, bytes.data() + done, piece, &written, &position) != 0;
+            });
+        if (!moved) return GetLastError();
+        if (*moved == 0) return ERROR_WRITE_FAULT;  // no progress: trying again would loop for ever
+        done += *moved;
+    }
+    return 0;
+}
+
+bool flush(HANDLE handle)
+{
+    return seam_call(FileCall::flush, [&] { return FlushFileBuffers(handle) != 0; });
+}
+
+// Sets the length through the handle, wherever its file pointer is.
+bool set_end_of_file(HANDLE handle, std::uint64_t size)
+{
+    FILE_END_OF_FILE_INFO end{};
+    end.EndOfFile.QuadPart = static_cast<LONGLONG>(size);
+    return SetFileInformationByHandle(handle, FileEndOfFileInfo, &end, sizeof end) != 0;
+}
+
+// Whether the file goes when its last handle closes, even if this process is ended.
+bool set_delete_on_close(HANDLE handle, bool remove)
+{
+    FILE_DISPOSITION_INFO disposition{static_cast<BOOLEAN>(remove)};
+    return SetFileInformationByHandle(handle, FileDispositionInfo, &disposition, sizeof disposition) != 0;
+}
+
+// Writes the bytes from offset 0, cuts the file to their length and flushes it.
+std::optional<SystemError> replace_content_of(HANDLE handle, std::string_view bytes)
+{
+    if (const DWORD error = write_all_at(handle, bytes, 0)) return SystemError{error};
+    if (!seam_call(FileCall::set_length, [&] { return set_end_of_file(handle, bytes.size()); }) || !flush(handle)) {
+        return SystemError{GetLastError()};
+    }
+    return std::nullopt;
+}
+
+class WindowsOpenedFile : public OpenedFile {
+public:
+    explicit WindowsOpenedFile(const std::filesystem::path& file)
+        : file_(file),
+          // Other programs may read the file while we hold it, but not write it.
+          handle_(create_file(FileCall::open, file, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, OPEN_EXISTING))
+    {
+        if (!handle_.valid()) throw cannot_open_for_writing(file, system_error_text(GetLastError()));
+        // Another program's lock on part of the file would stop the write half way.
+        lock_.emplace(handle_.get());
+        if (const DWORD error = lock_->error()) {
+            if (error == ERROR_LOCK_VIOLATION || error == ERROR_SHARING_VIOLATION) {
+                throw locked_by_another_program(file, system_error_text(error));
+            }
+            throw cannot_open_for_writing(file, system_error_text(error));
+        }
+    }
+
+    [[nodiscard]] std::optional<SystemError> identity(FileIdentity& now) override
+    {
+        return try_status_of(handle_.get(), now);
+    }
+
+    [[nodiscard]] std::optional<SystemError> read_at(std::uint64_t offset, char* into, std::size_t count,
+                                                     std::size_t& moved) override
+    {
+        const std::optional<DWORD> read = seam_transfer(FileCall::read, count, [&](DWORD piece, DWORD& done) {
+            OVERLAPPED position = at_offset(offset);
+            return ReadFile(handle_.get(), into, piece, &done, &position) != 0;
+        });
+        moved = read.value_or(0);
+        if (read) return std::nullopt;
+        const DWORD error = GetLastError();
+        if (error == ERROR_HANDLE_EOF) return std::nullopt;  // how a read at a position past the end says so
+        return SystemError{error};
+    }
+
+    [[nodiscard]] std::optional<SystemError> reserve(std::uint64_t size) override
+    {
+        if (!seam_call(FileCall::reserve, [&] { return set_end_of_file(handle_.get(), size); })) {
+            return SystemError{GetLastError()};
+        }
+        return std::nullopt;
+    }
+
+    [[nodiscard]] std::optional<SystemError> replace_content(std::string_view bytes) override
+    {
+        return replace_content_of(handle_.get(), bytes);
+    }
+
+private:
+    std::filesystem::path file_;
+    FileHandle handle_;
+    std::optional<WholeFileLock> lock_;
+};
+
+NewFileOutcome failed(DWORD error) { return {std::nullopt, system_error_text(error), std::nullopt, {}}; }
+
+}  // namespace
+
+SystemErrorText describe(SystemError error) { return system_error_text(static_cast<DWORD>(error.code)); }
+
+FileContent read_file(const std::filesystem::path& file, Expected expected)
+{
+    // Held without write sharing until read: no other program saves into it meanwhile.
+    const FileHandle handle(create_file(FileCall::open, file, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING));
+    if (!handle.valid()) {
+        throw cannot_open_for_reading(file, system_error_text(GetLastError()));
+    }
+    const FileIdentity before = status_of(handle.get(), file);
+    ByteBuffer bytes = read_bounded(file, before.size, expected, [&](char* into, std::size_t count) -> std::size_t {
+        const std::optional<DWORD> moved = seam_transfer(FileCall::read, count, [&](DWORD piece, DWORD& read) {
+            return ReadFile(handle.get(), into, piece, &read, nullptr) != 0;
+        });
+        if (!moved) throw cannot_read(file, system_error_text(GetLastError()));
+        return *moved;
+    });
+    require_whole_read(file, before, status_of(handle.get(), file), bytes.size());
+    return {std::move(bytes), before};
+}
+
+std::unique_ptr<OpenedFile> open_for_rewrite(const std::filesystem::path& file)
+{
+    // OPEN_EXISTING, not CREATE_ALWAYS: the same file keeps its attributes,
+    // security and hard links, and nothing of it is lost until every new byte is ready.
+    return std::make_unique<WindowsOpenedFile>(file);
+}
+
+NewFileOutcome create_new_file(std::span<const std::filesystem::path> names, std::string_view bytes)
+{
+    for (const std::filesystem::path& name : names) {
+        // No sharing: nobody opens it part-made.
+        FileHandle handle(create_file(FileCall::create, name, GENERIC_WRITE | DELETE, 0, CREATE_NEW));
+        if (!handle.valid()) {
+            const DWORD error = GetLastError();
+            if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) continue;
+            return failed(error);
+        }
+        // Marked to go with its handle until complete, so that neither a
+        // failure nor the end of this process leaves a part-made file.
+        if (!seam_call(FileCall::remove, [&] { return set_delete_on_close(handle.get(), true); })) {
+            NewFileOutcome outcome = failed(GetLastError());
+            handle.close();  // it is still empty; no sharing kept others, and its removal, out
+            if (!seam_call(FileCall::remove, [&] { return DeleteFileW(system_path(name).c_str()) != 0; })) {
+                outcome.left = name;
+                outcome.left_error = system_error_text(GetLastError());
+            }
+            return outcome;
+        }
+        DWORD error = write_all_at(handle.get(), bytes, 0);
+        if (error == 0 && !flush(handle.get())) error = GetLastError();
+        if (error == 0 && !seam_call(FileCall::link, [&] { return set_delete_on_close(handle.get(), false); })) {
+            error = GetLastError();
+        }
+        if (error != 0) return failed(error);  // the handle's closing removes it
+        return {name, std::nullopt, std::nullopt, {}};
+    }
+    return {};
+}
+
+std::optional<SystemErrorText> remove_file(const std::filesystem::path& file)
+{
+    if (!seam_call(FileCall::remove, [&] { return DeleteFileW(system_path(file).c_str()) != 0; })) {
+        return system_error_text(GetLastError());
+    }
+    return std::nullopt;
+}
+
+bool is_existing_regular_file(const std::filesystem::path& path)
+{
+    // Opening follows links, so one that leads nowhere fails like a missing file.
+    const FileHandle handle(CreateFileW(system_path(path).c_str(), 0,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!handle.valid()) return false;
+    BY_HANDLE_FILE_INFORMATION information{};
+    return GetFileInformationByHandle(handle.get(), &information) &&
+           (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+}  // namespace velmora
