@@ -2,8 +2,7 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
-#include <string>
+#include <string_view>
 
 #include "failure_messages.h"
 
@@ -48,14 +47,14 @@ ByteBuffer read_bounded(const std::filesystem::path& file, std::uint64_t size, E
 {
     // One byte past the size tells a file that grew, without reading on until memory runs out.
     const std::size_t most = static_cast<std::size_t>(size) + 1;
-    std::string first(std::min(kFirstBlock, most), '\0');
-    first.resize(fill(first.data(), 0, first.size(), read_some));
-    if (expected == Expected::text) refuse_binary_start(first, file);
+    const std::size_t first_block = std::min(kFirstBlock, most);
+    ByteBuffer bytes(first_block, '\0');
+    bytes.resize(fill(bytes.data(), 0, first_block, read_some));
+    if (expected == Expected::text) refuse_binary_start(bytes, file);
+    if (bytes.size() < first_block) return bytes;  // the file ended within the first block
 
-    ByteBuffer bytes(first);
-    if (first.size() < std::min(kFirstBlock, most)) return bytes;  // the file ended within the first block
     bytes.resize(most);
-    bytes.resize(fill(bytes.data(), first.size(), most, read_some));
+    bytes.resize(fill(bytes.data(), first_block, most, read_some));
     return bytes;
 }
 
