@@ -84,7 +84,8 @@ bool affects(const Fault& fault, FileCall call)
 const char* name_of(FileCall call)
 {
     constexpr const char* kNames[] = {"open", "create", "status", "read", "write", "reserve",
-                                      "set_length", "flush", "link", "remove", "lock"};
+                                      "set_length", "flush", "link", "remove", "lock",
+                                      "resolve", "permissions", "rename"};
     return kNames[static_cast<int>(call)];
 }
 
