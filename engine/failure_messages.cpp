@@ -80,7 +80,8 @@ CleanupError write_and_restore_failed(const std::filesystem::path& file, std::st
 {
     return CleanupError("寫入檔案" + quoted(file) + "失敗：" + std::string(reason) + "；還原原本的內容也失敗：" +
                         std::string(restore_reason) + "。原本的內容已另存為" + quoted(saved_as) +
-                        "，請用它取代可能已損壞的檔案。");
+                        "：請把它的內容複製到檔案上，覆蓋可能已損壞的內容，再刪除它；不要刪除檔案後把它改名，"
+                        "檔案的擁有者、權限和硬連結才會保持不變（做法見使用說明）。");
 }
 
 CleanupError changed_by_another_program(const std::filesystem::path& file)
