@@ -236,7 +236,8 @@ enum class Trouble {
     write_fails,               // the disk fills up once the copy is written: the copy stays
     folder_flush_unsupported,  // the folder cannot be flushed once the copy is named (EINVAL)
     folder_flush_fails,        // flushing that folder fails for a reason of its own (EIO)
-    rename_unsupported,        // no rename that refuses to replace (EINVAL), as on some network shares
+    rename_unsupported,        // no rename that refuses to replace (EINVAL), as on NFS
+    rename_and_link_unsupported,  // nor hard links (EPERM), as on shared folders of virtual machines
     dies_before_naming,        // the program ends once the copy is written, before it is named
 };
 
@@ -278,6 +279,8 @@ FaultHook faults_for(const CopyCase& c)
         }
 #endif
         const bool folder_flush = call == FileCall::flush && before == FileCall::rename;
+        // A rename that would refuse to replace; a plain one follows a check that the name is free.
+        const bool rename_without_replacing = call == FileCall::rename && before != FileCall::resolve;
         switch (trouble) {
         case Trouble::none: break;
         case Trouble::write_fails:
@@ -290,7 +293,11 @@ FaultHook faults_for(const CopyCase& c)
             if (folder_flush) return Fault{Fault::Kind::error, EIO};
             break;
         case Trouble::rename_unsupported:
-            if (call == FileCall::rename) return Fault{Fault::Kind::error, EINVAL};
+            if (rename_without_replacing) return Fault{Fault::Kind::error, EINVAL};
+            break;
+        case Trouble::rename_and_link_unsupported:
+            if (rename_without_replacing) return Fault{Fault::Kind::error, EINVAL};
+            if (call == FileCall::link) return Fault{Fault::Kind::error, EPERM};
             break;
         case Trouble::dies_before_naming:
             if (call == FileCall::rename) throw Died{};
@@ -438,6 +445,7 @@ std::vector<CopyCase> copy_cases()
     const std::string restore_failed = "還原原本的內容也失敗";
     const std::string near_limit(249, 'a');  // with ".brl", 253 bytes
     const char* no_folder_flush = "Windows flushes no folder: the rename is written through";
+    const char* no_such_rename = "Windows always has a rename that refuses to replace (MoveFileExW)";
     return {
         {"LinkIntoAnotherFolder", "real/book.brl", "links/book.brl", "", true, Trouble::write_fails, "",
          restore_failed, "real/book.original.brl", "", nullptr},
@@ -453,8 +461,10 @@ std::vector<CopyCase> copy_cases()
         {"FolderFlushThatFailsRefusesWithItsReason", "book.brl", "book.brl", "", false,
          Trouble::folder_flush_fails, "", "先另存一份原本的內容：" + describe(SystemError{EIO}), "", "",
          no_folder_flush},
-        {"RenameThatCannotRefuseToReplace", "book.brl", "book.brl", "", false, Trouble::rename_unsupported, "", "",
-         "", "", "MoveFileExW replaces nothing unless asked"},
+        {"RenameThatCannotRefuseToReplace", "book.brl", "book.brl", "", false, Trouble::rename_unsupported,
+         "book.original.brl", "", "", "", no_such_rename},
+        {"NeitherSuchARenameNorHardLinks", "book.brl", "book.brl", "", false, Trouble::rename_and_link_unsupported,
+         "book.original.brl", "", "", "", no_such_rename},
         {"EndBeforeTheCopyIsNamedLeavesOnlyAPassingName", "book.brl", "book.brl", "", false,
          Trouble::dies_before_naming, "", "", "", ".book.original.brl.part", nullptr},
     };

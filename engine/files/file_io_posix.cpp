@@ -6,12 +6,12 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <span>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <span>
 
 #include "files/bounded_read.h"
 #include "failure_messages.h"
@@ -290,9 +290,10 @@ NewFileOutcome link_first_free(int folder, int unnamed, std::span<const std::fil
     return {};
 }
 
+bool not_offered(int error) { return error == EINVAL || error == ENOSYS || error == ENOTSUP || error == EOPNOTSUPP; }
+
 // Gives the complete file `passing` the name `name` without replacing
-// anything: 0, or the errno. Where the file system cannot rename without
-// replacing, a second link and the removal of the first do the same.
+// anything: 0, or the errno (EEXIST when the name is taken).
 int rename_without_replacing(int folder, const std::filesystem::path& passing, const std::filesystem::path& name)
 {
     const std::filesystem::path from_name = passing.filename();
@@ -302,14 +303,27 @@ int rename_without_replacing(int folder, const std::filesystem::path& passing, c
     if (seam_call(FileCall::rename, [&] { return ::renameat2(folder, from, folder, to, RENAME_NOREPLACE); }) == 0) {
         return 0;
     }
-    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP && errno != EOPNOTSUPP) return errno;
-    if (seam_call(FileCall::link, [&] { return ::linkat(folder, from, folder, to, 0); }) != 0) return errno;
-    if (seam_call(FileCall::remove, [&] { return ::unlinkat(folder, from, 0); }) == 0) return 0;
-    // Both names now show the complete file: the lasting one goes again, so
-    // that a failure leaves at most the passing one, as it does elsewhere.
-    const int error = errno;
-    (void)seam_call(FileCall::remove, [&] { return ::unlinkat(folder, to, 0); });
-    return error;
+    if (!not_offered(errno)) return errno;
+    // A second link and the removal of the first do the same (NFS).
+    if (seam_call(FileCall::link, [&] { return ::linkat(folder, from, folder, to, 0); }) == 0) {
+        if (seam_call(FileCall::remove, [&] { return ::unlinkat(folder, from, 0); }) == 0) return 0;
+        // Both names now show the complete file: the lasting one goes again,
+        // so that a failure leaves at most the passing one, as it does elsewhere.
+        const int error = errno;
+        (void)seam_call(FileCall::remove, [&] { return ::unlinkat(folder, to, 0); });
+        return error;
+    }
+    if (!not_offered(errno) && errno != EPERM) return errno;
+    // Neither (shared folders of virtual machines, FUSE): the name is found
+    // free, then taken. Only a program making that very name in between could
+    // see its file replaced.
+    struct stat status {};
+    if (seam_call(FileCall::resolve, [&] { return ::fstatat(folder, to, &status, AT_SYMLINK_NOFOLLOW); }) == 0) {
+        return EEXIST;
+    }
+    if (errno != ENOENT) return errno;
+    if (seam_call(FileCall::rename, [&] { return ::renameat(folder, from, folder, to); }) != 0) return errno;
+    return 0;
 }
 
 // Creates the file exclusively under the first free passing name, writes and
