@@ -312,7 +312,9 @@ std::vector<std::string> files_below(const std::filesystem::path& folder)
 {
     std::vector<std::string> files;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
-        if (!entry.is_directory() || entry.is_symlink()) {
+        // Without throwing: MinGW's library cannot look up a long name by its short form.
+        std::error_code ignored;
+        if (!entry.is_directory(ignored) || entry.is_symlink(ignored)) {
             files.push_back(entry.path().lexically_relative(folder).generic_string());
         }
     }
