@@ -25,8 +25,8 @@ void write_flushed(const std::filesystem::path& file, const char* bytes, std::si
     if (!flushed) throw std::runtime_error("the floor cannot write " + file.string());
 }
 
-// Windows flushes a folder's entries with the file system's own journal; a
-// program has no call for it, and the clean-up makes none either.
+// The clean-up flushes no folder on Windows, where the file system journals
+// its entries itself; neither does its floor.
 void flush_folder(const std::filesystem::path&) {}
 
 }  // namespace velmora::bench
