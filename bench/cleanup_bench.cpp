@@ -33,18 +33,18 @@ using Clock = std::chrono::steady_clock;
 using velmora::bench::Detection;
 using velmora::bench::InputRecipe;
 
+// Flushed, so that no run pays for writing its input to the disk.
 void write_file(const std::filesystem::path& file, const std::string& bytes)
 {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out.flush()) throw std::runtime_error("cannot write " + file.string());
+    velmora::bench::write_flushed(file, bytes.data(), bytes.size(), velmora::bench::Opening::replace);
+    velmora::bench::flush_folder(file.parent_path());
 }
 
 // The least a tool pays that keeps a flushed copy of the original beside the
-// file while it overwrites it: read the file, write the copy and flush it
-// with its folder, write the new bytes over the file and flush them, remove
-// the copy and flush the folder. No detector runs: a file of plain ASCII
-// needs none.
+// file while it overwrites it in place: read the file, write the copy and
+// flush it with its folder, write the new bytes over the file and flush them,
+// remove the copy and flush the folder. No detector runs: a file of plain
+// ASCII needs none.
 void safe_floor(const std::filesystem::path& file, std::size_t output_size)
 {
     using velmora::bench::Opening;
@@ -61,7 +61,7 @@ void safe_floor(const std::filesystem::path& file, std::size_t output_size)
     copy += ".copy";
     velmora::bench::write_flushed(copy, bytes.data(), input_size, Opening::create_new);
     velmora::bench::flush_folder(file.parent_path());
-    velmora::bench::write_flushed(file, bytes.data(), output_size, Opening::truncate_existing);
+    velmora::bench::write_flushed(file, bytes.data(), output_size, Opening::overwrite);
     std::filesystem::remove(copy);
     velmora::bench::flush_folder(file.parent_path());
 }
@@ -213,7 +213,8 @@ void run_benchmark(const std::filesystem::path& self, const Options& options)
     std::printf(
         "medians of %d runs each, scale %g. per byte: cleanup time per byte / that of the first input. peak: the\n"
         "whole process of one clean-up. safe floor: read the file, write a copy and flush it and its folder,\n"
-        "write the cleanup's output over the file and flush it, remove the copy, flush the folder.\n",
+        "write the cleanup's output over the file in place and flush it, remove the copy, flush the folder\n"
+        "(on Windows no folder is flushed). Each run starts from the input written and flushed.\n",
         options.runs, options.scale);
 }
 

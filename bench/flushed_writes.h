@@ -6,7 +6,11 @@
 
 namespace velmora::bench {
 
-enum class Opening { create_new, truncate_existing };
+enum class Opening {
+    create_new,  // a file that must not exist yet
+    replace,     // created, or emptied first
+    overwrite,   // written over from its start, in place, and cut to the bytes' size
+};
 
 /// Writes the bytes to the file and flushes them; throws on any failure.
 void write_flushed(const std::filesystem::path& file, const char* bytes, std::size_t size, Opening opening);

@@ -9,10 +9,12 @@ namespace velmora::bench {
 
 void write_flushed(const std::filesystem::path& file, const char* bytes, std::size_t size, Opening opening)
 {
-    const HANDLE handle = CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr,
-                                      opening == Opening::create_new ? CREATE_NEW : TRUNCATE_EXISTING,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) throw std::runtime_error("the floor cannot open " + file.string());
+    const DWORD disposition = opening == Opening::create_new ? CREATE_NEW
+                              : opening == Opening::replace  ? CREATE_ALWAYS
+                                                             : OPEN_EXISTING;
+    const HANDLE handle =
+        CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot open " + file.string());
     std::size_t done = 0;
     while (done < size) {
         const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(size - done, 1u << 30));
@@ -20,13 +22,13 @@ void write_flushed(const std::filesystem::path& file, const char* bytes, std::si
         if (!WriteFile(handle, bytes + done, chunk, &wrote, nullptr) || wrote == 0) break;
         done += wrote;
     }
-    const bool flushed = done == size && FlushFileBuffers(handle);
+    const bool flushed = done == size && SetEndOfFile(handle) && FlushFileBuffers(handle);
     CloseHandle(handle);
-    if (!flushed) throw std::runtime_error("the floor cannot write " + file.string());
+    if (!flushed) throw std::runtime_error("cannot write " + file.string());
 }
 
-// Windows flushes a folder's entries with the file system's own journal; a
-// program has no call for it, and the clean-up makes none either.
+// The clean-up flushes no folder on Windows, where the file system journals
+// its entries itself; neither does its floor.
 void flush_folder(const std::filesystem::path&) {}
 
 }  // namespace velmora::bench

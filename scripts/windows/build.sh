@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Cross-builds the Windows programs velmora-a.exe and velmora-b.exe and the
-# engine's tests on Debian 12 with MinGW-w64. Installs what it needs, builds
+# Cross-builds the Windows programs velmora-a.exe and velmora-b.exe, the
+# engine's tests and the benchmark (built, not run) on Debian 12 with
+# MinGW-w64. Installs what it needs, builds
 # uchardet, GoogleTest and wxWidgets 3.2 from Debian's sources as static
 # libraries, and keeps the wxWidgets install in a cache outside the
 # repository, keyed by source version, options and compiler. Idempotent;
@@ -150,11 +151,11 @@ start_wineserver
 utf8cpp_dir=$(dirname "$(dpkg -L libutfcpp-dev | grep -m1 '/utf8cppConfig.cmake$')")
 cmake -S . -B "$windows_project" -G Ninja --log-level=WARNING \
     -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
-    -DVELMORA_WINDOWS_PREFIX="$windows_deps;$wx_prefix" -DVELMORA_BUILD_BENCH=OFF \
+    -DVELMORA_WINDOWS_PREFIX="$windows_deps;$wx_prefix" \
     -Dutf8cpp_DIR="$utf8cpp_dir" -DwxWidgets_DIR="$wx_prefix/lib/cmake/wxWidgets"
 cmake --build "$windows_project" -j "$jobs" --target \
     engine_tests rules_a_tests rules_b_tests windows_sharing_tests windows_file_holder \
-    window_logic_tests window_tests window_end_to_end_tests velmora-a velmora-b
+    window_logic_tests window_tests window_end_to_end_tests velmora-a velmora-b cleanup_bench
 end_stage
 
 # A self-contained program imports nothing but DLLs that come with Windows;
