@@ -15,9 +15,13 @@ public:
     void onSelectFiles(wxCommandEvent& event);
     /// Cleans every listed file, reporting each step in a message box.
     void onProcess(wxCommandEvent& event);
+    /// Closes the window; during a batch, once the file in hand is done.
+    void onClose(wxCloseEvent& event);
 
 private:
     wxTextCtrl* txtFiles;
+    bool batchRunning = false;
+    bool closeRequested = false;
 };
 
 }  // namespace velmora
