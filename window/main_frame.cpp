@@ -87,13 +87,25 @@ MainFrame::MainFrame() : wxFrame(nullptr, wxID_ANY, "Velmora", wxDefaultPosition
     btnSelect->Bind(wxEVT_BUTTON, &MainFrame::onSelectFiles, this);
     btnRun->Bind(wxEVT_BUTTON, &MainFrame::onProcess, this);
     Bind(wxEVT_CLOSE_WINDOW, &MainFrame::onClose, this);
+    pass_close_requests_through_modal_boxes(*this);
+}
+
+template <class Work>
+void MainFrame::closingAfter(Work work)
+{
+    handlerRunning = true;
+    work();
+    handlerRunning = false;
+    if (closeRequested) Destroy();
 }
 
 void MainFrame::onSelectFiles(wxCommandEvent&)
 {
-    if (const auto chosen = choose_brl_files(this)) {
-        txtFiles->SetValue(merge_into_file_list(txtFiles->GetValue(), *chosen));
-    }
+    closingAfter([this] {
+        if (const auto chosen = choose_brl_files(this)) {
+            txtFiles->SetValue(merge_into_file_list(txtFiles->GetValue(), *chosen));
+        }
+    });
 }
 
 void MainFrame::onProcess(wxCommandEvent&)
@@ -106,27 +118,26 @@ void MainFrame::onProcess(wxCommandEvent&)
         std::cerr << message.text.utf8_string() << std::endl;
         ports.show(message);
     };
-    batchRunning = true;
-    try {
-        run_batch(txtFiles->GetValue(), ports, inHand);
-    } catch (const std::bad_alloc&) {
-        // A whole file and its cleaned form are held in memory: the user is
-        // told which file was too large, not the library's name for it.
-        report(too_large_for_memory(inHand.path).what());
-    } catch (const std::exception& failure) {
-        report(failure.what());
-    }
-    batchRunning = false;
-    if (closeRequested) Destroy();
+    closingAfter([&] {
+        try {
+            run_batch(txtFiles->GetValue(), ports, inHand);
+        } catch (const std::bad_alloc&) {
+            // A whole file and its cleaned form are held in memory: the user is
+            // told which file was too large, not the library's name for it.
+            report(too_large_for_memory(inHand.path).what());
+        } catch (const std::exception& failure) {
+            report(failure.what());
+        }
+    });
 }
 
 void MainFrame::onClose(wxCloseEvent& event)
 {
-    // A close during a batch arrives while a message box waits; the batch
-    // is still on the stack, so the window goes only once it has returned.
-    // Even a close that cannot be refused waits for that: the file in hand
-    // is done by then, and no further file is touched.
-    if (batchRunning) {
+    // A close while a handler runs arrives while a message box or dialog
+    // waits; the handler is still on the stack, so the window goes only once
+    // it has returned. Even a close that cannot be refused waits for that:
+    // a batch's file in hand is done by then, and no further file is touched.
+    if (handlerRunning) {
         closeRequested = true;
         if (event.CanVeto()) event.Veto();
         return;

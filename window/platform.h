@@ -11,6 +11,7 @@
 
 class wxStaticText;
 class wxTextCtrl;
+class wxTopLevelWindow;
 
 namespace velmora {
 
@@ -32,5 +33,9 @@ void ignore_file_size_signal();
 
 /// Gives the text box the label's text as its accessible name.
 void name_after_label(wxTextCtrl& box, wxStaticText& label);
+
+/// Lets a request to close the window reach it also while a modal message
+/// box or dialog waits, as a close event.
+void pass_close_requests_through_modal_boxes(wxTopLevelWindow& window);
 
 }  // namespace velmora

@@ -5,6 +5,8 @@
 #include <wx/strconv.h>
 #include <wx/textctrl.h>
 
+#include <wx/toplevel.h>
+
 #include <gtk/gtk.h>
 
 #include <csignal>
@@ -30,6 +32,21 @@ wxString every_case_of(const wxString& extension)
         patterns += pattern;
     }
     return patterns;
+}
+
+// GTK drops a window's close request while a modal box in its group holds
+// the grab, and so does wxWidgets while a modal dialog is open; here it is
+// taken before either and handed to the window as a close event.
+void close_while_modal(GdkEvent* event, gpointer data)
+{
+    auto* window = static_cast<wxTopLevelWindow*>(data);
+    GtkWidget* widget = window->GetHandle();
+    if (event->type == GDK_DELETE && event->any.window == gtk_widget_get_window(widget) &&
+        gtk_window_group_get_current_grab(gtk_window_get_group(GTK_WINDOW(widget))) != nullptr) {
+        window->Close();
+        return;
+    }
+    gtk_main_do_event(event);
 }
 
 }  // namespace
@@ -73,6 +90,20 @@ void name_after_label(wxTextCtrl& box, wxStaticText& label)
     if (!GTK_IS_LABEL(label.GetHandle()) || !GTK_IS_TEXT_VIEW(text_view)) return;
     gtk_label_set_mnemonic_widget(GTK_LABEL(label.GetHandle()), text_view);
     atk_object_set_name(gtk_widget_get_accessible(text_view), label.GetLabel().utf8_str());
+}
+
+void pass_close_requests_through_modal_boxes(wxTopLevelWindow& window)
+{
+    // The program has one window, so its handler is the only one. HACK:
+    // wxYield() puts GTK's own handler back; nothing here yields, and
+    // where something did, a close during a box would be dropped as before.
+    gdk_event_handler_set(close_while_modal, &window, nullptr);
+    window.Bind(wxEVT_DESTROY, [&window](wxWindowDestroyEvent& event) {
+        if (event.GetEventObject() == &window) {
+            gdk_event_handler_set([](GdkEvent* plain, gpointer) { gtk_main_do_event(plain); }, nullptr, nullptr);
+        }
+        event.Skip();
+    });
 }
 
 }  // namespace velmora

@@ -40,4 +40,9 @@ void name_after_label(wxTextCtrl&, wxStaticText&)
     // Windows screen readers name a box after the static text created just before it.
 }
 
+void pass_close_requests_through_modal_boxes(wxTopLevelWindow&)
+{
+    // A window that a message box has disabled still gets its WM_CLOSE.
+}
+
 }  // namespace velmora
