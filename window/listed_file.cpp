@@ -3,7 +3,11 @@
 #include "platform.h"
 #include "velmora/engine.h"
 
+#include <vector>
+
 namespace velmora {
+
+namespace {
 
 std::vector<ListedFile> possible_files(const wxString& line)
 {
@@ -20,6 +24,8 @@ std::vector<ListedFile> possible_files(const wxString& line)
     }
     return files;
 }
+
+}  // namespace
 
 std::optional<ListedFile> existing_file_named_by(const wxString& line, ListedFile& in_hand)
 {

@@ -7,7 +7,6 @@
 
 #include <filesystem>
 #include <optional>
-#include <vector>
 
 namespace velmora {
 
@@ -17,14 +16,11 @@ struct ListedFile {
     std::filesystem::path path;
 };
 
-/// The files a line may name, in the order they are tried: the line as it
-/// stands, the path of a file:// address, then the same for the line
-/// without one pair of surrounding double quotes.
-[[nodiscard]] std::vector<ListedFile> possible_files(const wxString& line);
-
-/// The first of the line's possible files that is an existing regular file,
-/// or none. Throws CleanupError when one cannot be reached; `in_hand` then
-/// names the one tried.
+/// The file a line names, or none when no file is there. Tried in order: the
+/// line as it stands, the path of a file:// address, then the same for the
+/// line without one pair of surrounding double quotes; the first existing
+/// regular file is it. Throws CleanupError when one cannot be reached;
+/// `in_hand` then names the one tried.
 [[nodiscard]] std::optional<ListedFile> existing_file_named_by(const wxString& line, ListedFile& in_hand);
 
 }  // namespace velmora
