@@ -383,14 +383,19 @@ TEST_F(MainFrameTest, CleanedFileWhoseCopyStaysIsDoneAndTheBatchGoesOn)
     testing::write_bytes(first, "a  \n");
     testing::write_bytes(after, "b  \n");
     setList(dir_.path(), {first.string(), after.string()});
-    // Another program holds the copy, so that it cannot be removed.
+    // Another program holds the copy, so that it cannot be removed once the
+    // file is written (cut to its new length).
 #ifdef _WIN32
     const Fault held{Fault::Kind::error, ERROR_SHARING_VIOLATION};
 #else
     const Fault held{Fault::Kind::error, EBUSY};
 #endif
     {
-        const testing::ScopedFaultHook hook([&](FileCall call) { return call == FileCall::remove ? held : Fault{}; });
+        bool written = false;
+        const testing::ScopedFaultHook hook([&](FileCall call) {
+            written = written || call == FileCall::set_length;
+            return written && call == FileCall::remove ? held : Fault{};
+        });
         const std::string copy = (dir_ / "first.original.brl").string();
         wxTEST_DIALOG(click(kStart),
                       ExpectMessage::startingWith("已處理完成：\n\n" + first.string() + "\n\n檔案「" + first.string() +
