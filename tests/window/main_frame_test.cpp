@@ -383,7 +383,7 @@ TEST_F(MainFrameTest, CleanedFileWhoseCopyStaysIsDoneAndTheBatchGoesOn)
     testing::write_bytes(first, "a  \n");
     testing::write_bytes(after, "b  \n");
     setList(dir_.path(), {first.string(), after.string()});
-    // Another program holds the copy, so that it cannot be removed once the
+    // Another program holds each copy, so that it cannot be removed once its
     // file is written (cut to its new length).
 #ifdef _WIN32
     const Fault held{Fault::Kind::error, ERROR_SHARING_VIOLATION};
@@ -394,7 +394,9 @@ TEST_F(MainFrameTest, CleanedFileWhoseCopyStaysIsDoneAndTheBatchGoesOn)
         bool written = false;
         const testing::ScopedFaultHook hook([&](FileCall call) {
             written = written || call == FileCall::set_length;
-            return written && call == FileCall::remove ? held : Fault{};
+            if (!written || call != FileCall::remove) return Fault{};
+            written = false;
+            return held;
         });
         const std::string copy = (dir_ / "first.original.brl").string();
         wxTEST_DIALOG(click(kStart),
@@ -408,6 +410,7 @@ TEST_F(MainFrameTest, CleanedFileWhoseCopyStaysIsDoneAndTheBatchGoesOn)
     EXPECT_EQ(testing::read_bytes(first), "a\r\n");
     EXPECT_EQ(testing::read_bytes(after), "b\r\n");
     EXPECT_EQ(testing::read_bytes(dir_ / "first.original.brl"), "a  \n");
+    EXPECT_EQ(testing::read_bytes(dir_ / "after.original.brl"), "b  \n");
 }
 
 TEST_F(MainFrameTest, ClosingDuringABatchEndsItAfterTheFileInHand)
