@@ -80,7 +80,8 @@ CleanupError write_and_restore_failed(const std::filesystem::path& file, std::st
 {
     return CleanupError("寫入檔案" + quoted(file) + "失敗：" + std::string(reason) + "；還原原本的內容也失敗：" +
                         std::string(restore_reason) + "。原本的內容已另存為" + quoted(saved_as) +
-                        "，請用它取代可能已損壞的檔案。");
+                        "：請把它的內容複製到檔案上，覆蓋可能已損壞的內容，再刪除它；不要刪除檔案後把它改名，"
+                        "檔案的擁有者、權限和硬連結才會保持不變（做法見使用說明）。");
 }
 
 CleanupError changed_by_another_program(const std::filesystem::path& file)
@@ -171,11 +172,30 @@ CleanupError too_large_for_memory(const std::filesystem::path& file)
                         "請關閉其他程式後再試一次；若仍不行，請把它分成幾個較小的檔案。");
 }
 
-CleanupError copy_not_made(const std::filesystem::path& file, std::string_view reason)
+namespace {
+
+const std::string kCopyFirst = "改寫檔案之前一定要先存好這份副本，以免寫入中途出錯時遺失資料，因此未寫入任何內容，";
+
+std::string folder_named(const std::filesystem::path& folder)
 {
-    return CleanupError("無法在檔案" + quoted(file) + "旁邊先另存一份原本的內容：" + std::string(reason) +
-                        "。改寫檔案之前一定要先存好這份副本，以免寫入中途出錯時遺失資料，因此未寫入任何內容，" +
-                        kUnchanged + "請確認這個資料夾可以寫入，而且磁碟還有至少與這個檔案一樣大的空間，再試一次。");
+    return folder.empty() ? "這個資料夾" : "資料夾" + quoted(folder);
+}
+
+}  // namespace
+
+CleanupError copy_not_made(const std::filesystem::path& file, const std::filesystem::path& folder,
+                           std::string_view reason)
+{
+    return CleanupError("無法在檔案" + quoted(file) + "旁邊先另存一份原本的內容：" + std::string(reason) + "。" +
+                        kCopyFirst + kUnchanged + "請確認" + folder_named(folder) +
+                        "可以寫入，而且磁碟還有至少與這個檔案一樣大的空間，再試一次。");
+}
+
+CleanupError no_copy_name_fits(const std::filesystem::path& file, const std::filesystem::path& folder)
+{
+    return CleanupError("無法在檔案" + quoted(file) + "旁邊先另存一份原本的內容：檔名太長，即使縮短主檔名，副本的檔名（加上「.original」）仍超過" +
+                        folder_named(folder) + "允許的長度。" + kCopyFirst + kUnchanged +
+                        "請把檔名改短一些（副檔名也算在內），再試一次。");
 }
 
 CleanupError with_copy_left(const CleanupError& refusal, const std::filesystem::path& copy, std::string_view reason)

@@ -49,8 +49,12 @@ namespace velmora {
 [[nodiscard]] CleanupError cannot_query_file(const std::filesystem::path& file, std::string_view reason);
 [[nodiscard]] CleanupError read_ended_early(const std::filesystem::path& file, std::size_t count,
                                             std::uint64_t size);
-/// The copy of the original that must exist before the file is written could not be made.
-[[nodiscard]] CleanupError copy_not_made(const std::filesystem::path& file, std::string_view reason);
+/// The copy of the original that must exist before the file is written could
+/// not be made in `folder`, the folder of the file itself.
+[[nodiscard]] CleanupError copy_not_made(const std::filesystem::path& file, const std::filesystem::path& folder,
+                                         std::string_view reason);
+/// No name for that copy fits in the folder, however short its stem.
+[[nodiscard]] CleanupError no_copy_name_fits(const std::filesystem::path& file, const std::filesystem::path& folder);
 /// `refusal` (the file holds its original bytes), and the complete copy of them that stays.
 [[nodiscard]] CleanupError with_copy_left(const CleanupError& refusal, const std::filesystem::path& copy,
                                           std::string_view reason);

@@ -84,7 +84,8 @@ bool affects(const Fault& fault, FileCall call)
 const char* name_of(FileCall call)
 {
     constexpr const char* kNames[] = {"open", "create", "status", "read", "write", "reserve",
-                                      "set_length", "flush", "link", "remove", "lock"};
+                                      "set_length", "flush", "link", "remove", "lock",
+                                      "resolve", "permissions", "rename"};
     return kNames[static_cast<int>(call)];
 }
 
@@ -144,7 +145,7 @@ void expect_nothing_lost(const Sample& sample, const std::string& cleaned, const
     if (message.empty()) {
         EXPECT_EQ(outcome.bytes, cleaned);
         EXPECT_TRUE(outcome.others.empty());
-    } else if (message.find("請用它取代") != std::string::npos) {
+    } else if (message.find("原本的內容已另存為") != std::string::npos) {
         EXPECT_EQ(outcome.others.size(), 1U) << "the message points to a copy that is not there";
     } else if (outcome.bytes == sample.bytes) {
         EXPECT_THAT(message, HasSubstr("檔案未變更"));

@@ -20,8 +20,14 @@
 #ifdef _WIN32
 #include "windows_api.h"
 #else
-#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "child_process.h"
 #endif
+
+#include <cerrno>
+#include <utility>
 
 namespace velmora {
 namespace {
@@ -224,11 +230,267 @@ TEST(InPlaceRewrite, RelativePathThatIsLongOnceResolved)
     }
 }
 
+// What goes wrong, or is missing, on the way.
+enum class Trouble {
+    none,
+    write_fails,               // the disk fills up once the copy is written: the copy stays
+    folder_flush_unsupported,  // the folder cannot be flushed once the copy is named (EINVAL)
+    folder_flush_fails,        // flushing that folder fails for a reason of its own (EIO)
+    rename_unsupported,        // no rename that refuses to replace (EINVAL), as on NFS
+    rename_and_link_unsupported,  // nor hard links (EPERM), as on shared folders of virtual machines
+    dies_before_naming,        // the program ends once the copy is written, before it is named
+};
+
+// A copy made where the file really lies and under a name that fits, on
+// every kind of file system. Paths are relative to the test's folder.
+struct CopyCase {
+    friend void PrintTo(const CopyCase& c, std::ostream* out) { *out << c.name; }
+    const char* name;
+    std::string file;           // the document
+    std::string listed;         // the path cleaned: the document, or a symbolic link to it
+    std::string read_only;      // a folder an ordinary user may not write in, or ""
+    bool unnamed_files;         // whether the file system has files without a name (Linux)
+    Trouble trouble;
+    std::string taken;          // a copy's name someone else's file already has, or ""
+    std::string says;           // a part of the message; "" when the file is cleaned
+    std::string kept;           // the copy that stays, holding the original; "" for none
+    std::string left;           // the copy left under its passing name; "" for none
+    const char* not_on_windows; // why the case does not apply there, or nullptr
+};
+
+struct Died {};  // the program's end, at an instant the fault seam chooses
+
+#ifdef _WIN32
+constexpr bool kUnnamedFilesCanBeRefused = false;  // Windows writes every copy under a passing name
+#else
+constexpr bool kUnnamedFilesCanBeRefused = true;
+constexpr unsigned long kNoUnnamedFiles = EOPNOTSUPP;
+#endif
+
+FaultHook faults_for(const CopyCase& c)
+{
+    return [trouble = c.trouble, unnamed_refused = c.unnamed_files || !kUnnamedFilesCanBeRefused, writes = 0,
+            last = FileCall::open](FileCall call) mutable {
+        const FileCall before = std::exchange(last, call);
+#ifndef _WIN32
+        if (!unnamed_refused && call == FileCall::create) {
+            unnamed_refused = true;
+            return Fault{Fault::Kind::error, kNoUnnamedFiles};
+        }
+#endif
+        const bool folder_flush = call == FileCall::flush && before == FileCall::rename;
+        // A rename that would refuse to replace; a plain one follows a check that the name is free.
+        const bool rename_without_replacing = call == FileCall::rename && before != FileCall::resolve;
+        switch (trouble) {
+        case Trouble::none: break;
+        case Trouble::write_fails:
+            if (call == FileCall::write && ++writes >= 2) return Fault{Fault::Kind::error, kDiskFull};
+            break;
+        case Trouble::folder_flush_unsupported:
+            if (folder_flush) return Fault{Fault::Kind::error, EINVAL};
+            break;
+        case Trouble::folder_flush_fails:
+            if (folder_flush) return Fault{Fault::Kind::error, EIO};
+            break;
+        case Trouble::rename_unsupported:
+            if (rename_without_replacing) return Fault{Fault::Kind::error, EINVAL};
+            break;
+        case Trouble::rename_and_link_unsupported:
+            if (rename_without_replacing) return Fault{Fault::Kind::error, EINVAL};
+            if (call == FileCall::link) return Fault{Fault::Kind::error, EPERM};
+            break;
+        case Trouble::dies_before_naming:
+            if (call == FileCall::rename) throw Died{};
+            break;
+        }
+        return Fault{};
+    };
+}
+
+// Every file in the folder and below it, links included, by relative path.
+std::vector<std::string> files_below(const std::filesystem::path& folder)
+{
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        // Without throwing: MinGW's library cannot look up a long name by its short form.
+        std::error_code ignored;
+        if (!entry.is_directory(ignored) || entry.is_symlink(ignored)) {
+            files.push_back(entry.path().lexically_relative(folder).generic_string());
+        }
+    }
+    return files;
+}
+
+#ifndef _WIN32
+// The copy puts back the file's content without changing its owner or permissions.
+void expect_made_like(const std::filesystem::path& copy, const std::filesystem::path& file)
+{
+    struct stat made {};
+    struct stat model {};
+    ASSERT_EQ(stat(copy.c_str(), &made), 0);
+    ASSERT_EQ(stat(file.c_str(), &model), 0);
+    EXPECT_EQ(made.st_mode & 0777, model.st_mode & 0777);
+    EXPECT_EQ(made.st_uid, model.st_uid);
+    EXPECT_EQ(made.st_gid, model.st_gid);
+}
+
+// Cleans the path as an ordinary user, for whom permission bits hold: "" when
+// it is cleaned.
+std::string failure_as_ordinary_user(const std::filesystem::path& listed)
+{
+    const int status = testing::in_child_process([&] {
+        if (!testing::become_ordinary_user()) return 10;
+        return testing::failure_of(listed).empty() ? 0 : 11;
+    });
+    return status == 0 ? "" : "refused as an ordinary user, status " + std::to_string(status);
+}
+
+// Root hands the document and its folder to the ordinary user: the copy's
+// owner then shows, and that user may clean it.
+void hand_to_ordinary_user(const std::filesystem::path& file)
+{
+    if (geteuid() != 0) return;
+    ASSERT_EQ(chown(file.c_str(), testing::kOrdinaryUser, testing::kOrdinaryGroup), 0);
+    ASSERT_EQ(chown(file.parent_path().c_str(), testing::kOrdinaryUser, testing::kOrdinaryGroup), 0);
+}
+#endif
+
+class CopyCases : public ::testing::TestWithParam<CopyCase> {};
+
+TEST_P(CopyCases, CopyLiesBesideTheRealFileUnderANameThatFits)
+{
+    const CopyCase& c = GetParam();
+#ifdef _WIN32
+    if (c.not_on_windows) GTEST_SKIP() << c.not_on_windows;
+#endif
+    const TempDir dir;
+    const auto at = [&](const std::string& relative) { return testing::long_form(dir / relative); };
+    std::filesystem::create_directories(at(c.file).parent_path());
+    std::filesystem::create_directories(at(c.listed).parent_path());
+    write_bytes(at(c.file), kOriginal);
+    if (!c.taken.empty()) write_bytes(at(c.taken), "someone else's file");
+    if (c.listed != c.file) {
+        std::error_code error;
+        std::filesystem::create_symlink(
+            std::filesystem::path(c.file).lexically_relative(std::filesystem::path(c.listed).parent_path()),
+            dir / c.listed, error);
+        if (error) {
+            GTEST_SKIP() << "no symbolic link could be made (" << error.message()
+                         << "): MinGW's std::filesystem::create_symlink is not implemented, and wine 8 makes none";
+        }
+    }
+#ifndef _WIN32
+    std::filesystem::permissions(dir / c.file, std::filesystem::perms::owner_read |
+                                                   std::filesystem::perms::owner_write |
+                                                   std::filesystem::perms::group_read);
+    hand_to_ordinary_user(dir / c.file);
+    if (!c.read_only.empty()) {
+        std::filesystem::permissions(dir / c.read_only, std::filesystem::perms::owner_read |
+                                                            std::filesystem::perms::owner_exec |
+                                                            std::filesystem::perms::others_read |
+                                                            std::filesystem::perms::others_exec);
+    }
+#endif
+
+    std::string message;
+    bool died = false;
+    {
+        const ScopedFaultHook hook(faults_for(c));
+        try {
+#ifndef _WIN32
+            if (!c.read_only.empty()) {
+                message = failure_as_ordinary_user(dir / c.listed);
+            } else
+#endif
+            {
+                message = failure_of(at(c.listed));
+            }
+        } catch (const Died&) {
+            died = true;
+        }
+    }
+    if (!c.read_only.empty()) std::filesystem::permissions(dir / c.read_only, std::filesystem::perms::owner_all);
+
+    EXPECT_EQ(died, c.trouble == Trouble::dies_before_naming);
+    if (c.says.empty()) {
+        EXPECT_EQ(message, "");
+    } else {
+        EXPECT_THAT(message, HasSubstr(c.says));
+    }
+    // Where a copy is kept, the file may be damaged: that is why it is kept.
+    if (c.kept.empty()) {
+        EXPECT_EQ(read_bytes(at(c.file)), c.says.empty() && !died ? kCleaned : kOriginal);
+    }
+
+    std::vector<std::string> expected{c.file};
+    for (const std::string* other : {&c.listed, &c.taken, &c.kept, &c.left}) {
+        if (!other->empty() && *other != c.file) expected.push_back(*other);
+    }
+    EXPECT_THAT(files_below(dir.path()), ::testing::UnorderedElementsAreArray(expected));
+    if (!c.taken.empty()) {
+        EXPECT_EQ(read_bytes(at(c.taken)), "someone else's file");
+    }
+    if (!c.left.empty()) {
+        EXPECT_EQ(read_bytes(at(c.left)), kOriginal);
+    }
+    if (!c.kept.empty()) {
+        EXPECT_EQ(read_bytes(at(c.kept)), kOriginal);
+        EXPECT_THAT(message, HasSubstr(c.kept)) << "the message names the copy by where it lies";
+#ifndef _WIN32
+        expect_made_like(dir / c.kept, dir / c.file);
+#endif
+    }
+}
+
+std::vector<CopyCase> copy_cases()
+{
+    const std::string restore_failed = "還原原本的內容也失敗";
+    const std::string near_limit(249, 'a');  // with ".brl", 253 bytes
+    const char* no_folder_flush = "Windows flushes no folder: the rename is written through";
+    const char* no_such_rename = "Windows always has a rename that refuses to replace (MoveFileExW)";
+    return {
+        {"LinkIntoAnotherFolder", "real/book.brl", "links/book.brl", "", true, Trouble::write_fails, "",
+         restore_failed, "real/book.original.brl", "", nullptr},
+        {"LinkInAFolderTheUserMayNotWriteIn", "writable/book.brl", "read-only/book.brl", "read-only", true,
+         Trouble::none, "", "", "", "", nullptr},
+        {"NameNearTheLimitIsCutAndTakesNoName", near_limit + ".brl", near_limit + ".brl", "", false,
+         Trouble::write_fails, std::string(242, 'a') + ".original.brl", restore_failed,
+         std::string(240, 'a') + ".original-2.brl", "", nullptr},
+        {"NoNameFitsBesideALongExtension", "b." + std::string(253, 'x'), "b." + std::string(253, 'x'), "", true,
+         Trouble::none, "", "檔名太長", "", "", nullptr},
+        {"FolderThatCannotBeFlushed", "book.brl", "book.brl", "", false, Trouble::folder_flush_unsupported, "", "",
+         "", "", no_folder_flush},
+        {"FolderFlushThatFailsRefusesWithItsReason", "book.brl", "book.brl", "", false,
+         Trouble::folder_flush_fails, "", "先另存一份原本的內容：" + describe(SystemError{EIO}), "", "",
+         no_folder_flush},
+        {"RenameThatCannotRefuseToReplace", "book.brl", "book.brl", "", false, Trouble::rename_unsupported,
+         "book.original.brl", "", "", "", no_such_rename},
+        {"NeitherSuchARenameNorHardLinks", "book.brl", "book.brl", "", false, Trouble::rename_and_link_unsupported,
+         "book.original.brl", "", "", "", no_such_rename},
+        {"EndBeforeTheCopyIsNamedLeavesOnlyAPassingName", "book.brl", "book.brl", "", false,
+         Trouble::dies_before_naming, "", "", "", ".book.original.brl.part", nullptr},
+    };
+}
+
+INSTANTIATE_TEST_SUITE_P(FileSystems, CopyCases, ::testing::ValuesIn(copy_cases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(InPlaceRewrite, CopyNamesKeepTheExtension)
 {
     EXPECT_EQ(original_copy_name("dir/book.brl", 1), std::filesystem::path("dir/book.original.brl"));
     EXPECT_EQ(original_copy_name("dir/book.brl", 2), std::filesystem::path("dir/book.original-2.brl"));
     EXPECT_EQ(original_copy_name("README", 1), std::filesystem::path("README.original"));
+}
+
+// A stem cut to fit loses whole characters only: 點 is three bytes in UTF-8.
+TEST(InPlaceRewrite, CutStemKeepsWholeCharacters)
+{
+    const std::filesystem::path file(u8"點點點.brl");
+    const std::size_t added = std::filesystem::path(".original.brl").native().size();
+    const std::size_t one = std::filesystem::path(u8"點").native().size();
+    EXPECT_EQ(original_copy_name(file, 1, added + 2 * one + one - 1),
+              std::filesystem::path(u8"點點.original.brl"));
+    EXPECT_EQ(original_copy_name(file, 1, added), std::nullopt);
 }
 
 }  // namespace

@@ -1,8 +1,11 @@
 // A rewrite killed at random instants, its writes slowed through the fault
 // seam so that the kills land inside them: every outcome is the original,
-// the cleaned file, or a complete copy of the original beside the file.
+// the cleaned file, or a complete copy of the original beside the file; on a
+// file system without unnamed files, also the original with a copy under its
+// hidden passing name, never a part-made one under the copy's name.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -32,19 +35,21 @@ constexpr int kKills = 20;
 // the copy and the file are each written in many steps.
 class SlowedCleanup {
 public:
-    explicit SlowedCleanup(const std::filesystem::path& file)
+    SlowedCleanup(const std::filesystem::path& file, bool unnamed_files)
     {
         int ends[2];
         if (pipe(ends) != 0) throw std::runtime_error("no pipe");
         child_ = fork();
         if (child_ == 0) {
             ::close(ends[0]);
-            set_fault_hook([told = ends[1]](FileCall call) mutable {
+            set_fault_hook([told = ends[1], unnamed_files](FileCall call) mutable {
                 // The rewrite begins with the copy: say so, once.
                 if (call == FileCall::create && told >= 0) {
                     (void)!::write(told, "x", 1);
                     ::close(told);
                     told = -1;
+                    // As FAT and some network shares say it.
+                    if (!unnamed_files) return Fault{Fault::Kind::error, EOPNOTSUPP};
                 }
                 if (call != FileCall::write) return Fault{};
                 std::this_thread::sleep_for(std::chrono::milliseconds(4));
@@ -92,8 +97,11 @@ private:
     int started_ = -1;
 };
 
-TEST(RewriteCrash, KillAtAnyInstantLosesNothing)
+class RewriteCrash : public ::testing::TestWithParam<bool> {};
+
+TEST_P(RewriteCrash, KillAtAnyInstantLosesNothing)
 {
+    const bool unnamed_files = GetParam();
     std::string original;
     for (int page = 1; original.size() < 1024 * 1024; ++page) {
         original += "p4#" + std::to_string(page) + "\n\nbraille text on the page  \n\n\n";
@@ -101,12 +109,13 @@ TEST(RewriteCrash, KillAtAnyInstantLosesNothing)
     const TempDir dir;
     const auto file = dir / "book.brl";
     const auto copy = dir / "book.original.brl";
+    const auto passing = dir / ".book.original.brl.part";
 
     // One undisturbed run gives the cleaned bytes and how long a slowed rewrite takes.
     write_bytes(file, original);
     Clock::duration rewrite{};
     {
-        SlowedCleanup cleanup(file);
+        SlowedCleanup cleanup(file, unnamed_files);
         ASSERT_TRUE(cleanup.wait_for_the_rewrite());
         const auto start = Clock::now();
         ASSERT_TRUE(cleanup.finish());
@@ -119,11 +128,12 @@ TEST(RewriteCrash, KillAtAnyInstantLosesNothing)
     const auto microseconds = std::chrono::duration_cast<std::chrono::microseconds>(rewrite).count();
     std::uniform_int_distribution<long long> instant(0, microseconds);
     int kills_while_the_copy_lay_there = 0;
+    int kills_while_the_copy_was_written = 0;
     for (int kill_number = 0; kill_number < kKills; ++kill_number) {
         SCOPED_TRACE("kill " + std::to_string(kill_number));
         write_bytes(file, original);
         {
-            SlowedCleanup cleanup(file);
+            SlowedCleanup cleanup(file, unnamed_files);
             ASSERT_TRUE(cleanup.wait_for_the_rewrite());
             std::this_thread::sleep_for(std::chrono::microseconds(instant(random)));
             cleanup.kill();
@@ -132,6 +142,11 @@ TEST(RewriteCrash, KillAtAnyInstantLosesNothing)
         if (others.empty()) {
             const std::string after = read_bytes(file);
             EXPECT_TRUE(after == original || after == cleaned) << "a mix of old and new, and no copy";
+        } else if (!unnamed_files && others == std::vector<std::string>{passing.filename().string()}) {
+            // Killed while the copy was written: the file is not touched before it is named.
+            EXPECT_TRUE(read_bytes(file) == original) << "the file changed before its copy was named";
+            ++kills_while_the_copy_was_written;
+            std::filesystem::remove(passing);
         } else {
             ASSERT_EQ(others, std::vector<std::string>{"book.original.brl"});
             EXPECT_TRUE(read_bytes(copy) == original) << "the copy is not the complete original";
@@ -141,7 +156,14 @@ TEST(RewriteCrash, KillAtAnyInstantLosesNothing)
     }
     // Otherwise every kill missed the time the file was being overwritten, and the test showed nothing.
     EXPECT_GT(kills_while_the_copy_lay_there, 0);
+    if (!unnamed_files) {
+        EXPECT_GT(kills_while_the_copy_was_written, 0);
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Folders, RewriteCrash, ::testing::Bool(), [](const auto& info) {
+    return std::string(info.param ? "WithUnnamedFiles" : "WithoutUnnamedFiles");
+});
 
 }  // namespace
 }  // namespace velmora

@@ -6,12 +6,11 @@
 #ifdef _WIN32
 #include "windows_api.h"
 #else
-#include <grp.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
+
+#include "child_process.h"
 #endif
 
 #include <fstream>
@@ -30,6 +29,9 @@ namespace velmora {
 namespace {
 
 using testing::failure_of;
+#ifndef _WIN32
+using testing::in_child_process;
+#endif
 using testing::read_bytes;
 using testing::TempDir;
 using testing::write_bytes;
@@ -38,19 +40,6 @@ using ::testing::HasSubstr;
 const std::string kUtf8Chinese =
     "點字是視障者閱讀與書寫的文字，每一個點字方由六個點組成。這份文件是一本書的點字版本，"
     "轉譯員把每一頁整理好之後，才交給讀者使用。\r\n";
-
-#ifndef _WIN32
-// Runs `body` in a child process, for faults that change the process itself;
-// returns the child's exit status.
-int in_child_process(const std::function<int()>& body)
-{
-    const pid_t child = fork();
-    if (child == 0) _exit(body());
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-#endif
 
 TEST(RewriteFailure, UndecodableBytesLeaveTheFileAlone)
 {
@@ -261,7 +250,7 @@ TEST(RewriteFailure, FileThatCannotBeOpenedForWritingIsUnchanged)
 
     // Root writes through permission bits, so the attempt is made as an ordinary user.
     const int status = in_child_process([&] {
-        if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)) return 10;
+        if (!testing::become_ordinary_user()) return 10;
         const std::string message = failure_of(file);
         return message.find("來寫入") != std::string::npos ? 0 : 11;
     });

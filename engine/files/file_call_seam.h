@@ -20,6 +20,9 @@ enum class FileCall {
     link,        // a finished copy gets its lasting name
     remove,
     lock,        // against other writers (Windows)
+    resolve,     // where a path leads, and how long a name its folder takes
+    permissions, // a new file gets the owner and permissions of another
+    rename,      // a copy written under a passing name gets its lasting one
 };
 
 /// What a call does instead of its work.

@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "files/large_buffer.h"
 
@@ -75,19 +75,41 @@ public:
 /// holding other writers off where the system can. Throws CleanupError.
 [[nodiscard]] std::unique_ptr<OpenedFile> open_for_rewrite(const std::filesystem::path& file);
 
+/// Where the file a path names really lies: when the path's last name is a
+/// link, the file it leads to, every link followed; otherwise the path as
+/// given, whose folder already is the file's. Into `real`; the error text
+/// when it cannot be found.
+[[nodiscard]] std::optional<SystemErrorText> find_real_file(const std::filesystem::path& file,
+                                                            std::filesystem::path& real);
+
+/// The longest name a file in the folder may have, in the units of a native
+/// path (bytes; UTF-16 units on Windows).
+[[nodiscard]] std::size_t longest_name_in(const std::filesystem::path& folder);
+
+/// The names, all in one folder, that a new file may get, each tried in turn.
+struct NewFileNames {
+    std::vector<std::filesystem::path> lasting;  // the complete file's
+    // A file written where the system has no file without a name has one of
+    // these until it is complete: none of them is ever a lasting name.
+    std::vector<std::filesystem::path> passing;
+};
+
 /// What became of writing a new file under the first free one of some names.
 struct NewFileOutcome {
     std::optional<std::filesystem::path> name;  // the complete file's name, when one was made
     std::optional<SystemErrorText> error;       // why none was made; with neither, every name is taken
+    bool name_too_long = false;                 // the error is that the folder takes no name that long
     std::optional<std::filesystem::path> left;  // a part-made file that could not be removed
     SystemErrorText left_error;                 // why it could not
 };
 
-/// Writes the bytes to a new file under the first free one of `names` (all
-/// in one folder), flushed to disk with its folder entry; never replaces or
-/// opens a file that exists. Where the system allows, the file gets its name
-/// only once it is complete; else a part-made one is removed on failure.
-[[nodiscard]] NewFileOutcome create_new_file(std::span<const std::filesystem::path> names, std::string_view bytes);
+/// Writes the bytes to a new file under the first free lasting name, flushed
+/// to disk with its folder entry; never replaces or opens a file that exists.
+/// The file gets its lasting name only once it is complete, and a part-made
+/// one is removed on failure. Where the system has them, it gets the
+/// permissions of `like` and, as far as the user may give them, its owner and group.
+[[nodiscard]] NewFileOutcome create_new_file(const NewFileNames& names, std::string_view bytes,
+                                             const std::filesystem::path& like);
 
 /// Removes a file and then flushes its folder, as far as the system can;
 /// the error text when the file stays.

@@ -7,7 +7,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <span>
 
 #include "files/bounded_read.h"
 #include "failure_messages.h"
@@ -203,12 +207,18 @@ std::filesystem::path folder_of(const std::filesystem::path& file)
     return file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
 }
 
-NewFileOutcome failed(int error) { return {std::nullopt, system_error_text(error), std::nullopt, {}}; }
+NewFileOutcome failed(int error)
+{
+    NewFileOutcome outcome{std::nullopt, system_error_text(error), false, std::nullopt, {}};
+    outcome.name_too_long = error == ENAMETOOLONG;
+    return outcome;
+}
+
+NewFileOutcome made(const std::filesystem::path& name) { return {name, std::nullopt, false, std::nullopt, {}}; }
 
 // The outcome of a failure after `name` was made: it is removed again, or named as left.
-NewFileOutcome removed_after(int error, int folder, const std::filesystem::path& name)
+NewFileOutcome removed_after(NewFileOutcome outcome, int folder, const std::filesystem::path& name)
 {
-    NewFileOutcome outcome = failed(error);
     if (seam_call(FileCall::remove, [&] { return ::unlinkat(folder, name.filename().c_str(), 0); }) != 0) {
         outcome.left = name;
         outcome.left_error = system_error_text(errno);
@@ -216,19 +226,57 @@ NewFileOutcome removed_after(int error, int folder, const std::filesystem::path&
     return outcome;
 }
 
+NewFileOutcome removed_after(int error, int folder, const std::filesystem::path& name)
+{
+    return removed_after(failed(error), folder, name);
+}
+
+// Some file systems (shared folders of virtual machines, some network
+// shares) cannot flush a folder and say so with one of these: there, the
+// file's own flush is all the system offers.
+bool folder_flush_unsupported(int error)
+{
+    return error == EINVAL || error == ENOTSUP || error == EOPNOTSUPP || error == ENOSYS;
+}
+
 // The folder is flushed so that the new name survives a power cut.
 NewFileOutcome flushed_in_folder(int folder, const std::filesystem::path& name)
 {
-    if (flush(folder) != 0) return removed_after(errno, folder, name);
-    return {name, std::nullopt, std::nullopt, {}};
+    if (flush(folder) != 0 && !folder_flush_unsupported(errno)) return removed_after(errno, folder, name);
+    return made(name);
+}
+
+// The owner and permissions a new file takes from another, when they could be had.
+using Model = std::optional<struct stat>;
+
+Model model_of(const std::filesystem::path& like)
+{
+    struct stat status {};
+    if (seam_call(FileCall::permissions, [&] { return ::stat(like.c_str(), &status); }) != 0) return std::nullopt;
+    return status;
+}
+
+// Gives the new file the owner, group and permissions of the model, as far
+// as the user may: a copy put back over a file then changes nothing of it.
+// None of this is a reason to refuse: without it the copy stays private to
+// the user, which loses nothing.
+void take_owner_and_permissions(int fd, const Model& model)
+{
+    if (!model) return;
+    // Only the owner may give a file away, and only to a group they are in.
+    if (seam_call(FileCall::permissions, [&] { return ::fchown(fd, model->st_uid, model->st_gid); }) != 0) {
+        (void)seam_call(FileCall::permissions, [&] { return ::fchown(fd, static_cast<uid_t>(-1), model->st_gid); });
+    }
+    (void)seam_call(FileCall::permissions, [&] { return ::fchmod(fd, model->st_mode & 0777); });
 }
 
 // Writes the bytes to a file without a name, then links it under the first
 // free name: a name never shows a part-made file, and nothing is left to
 // remove when writing fails.
 NewFileOutcome link_first_free(int folder, int unnamed, std::span<const std::filesystem::path> names,
-                               std::string_view bytes)
+                               std::string_view bytes, const Model& model)
 {
+    take_owner_and_permissions(unnamed, model);
     if (const int error = write_and_flush(unnamed, bytes)) return failed(error);
     const std::string self = "/proc/self/fd/" + std::to_string(unnamed);
     for (const std::filesystem::path& name : names) {
@@ -242,20 +290,63 @@ NewFileOutcome link_first_free(int folder, int unnamed, std::span<const std::fil
     return {};
 }
 
-// Creates the file exclusively under the first free name and writes it,
-// removing it again when that fails.
-NewFileOutcome create_first_free(int folder, std::span<const std::filesystem::path> names, std::string_view bytes)
+bool not_offered(int error) { return error == EINVAL || error == ENOSYS || error == ENOTSUP || error == EOPNOTSUPP; }
+
+// Gives the complete file `passing` the name `name` without replacing
+// anything: 0, or the errno (EEXIST when the name is taken).
+int rename_without_replacing(int folder, const std::filesystem::path& passing, const std::filesystem::path& name)
 {
-    for (const std::filesystem::path& name : names) {
+    const std::filesystem::path from_name = passing.filename();
+    const std::filesystem::path to_name = name.filename();
+    const char* from = from_name.c_str();
+    const char* to = to_name.c_str();
+    if (seam_call(FileCall::rename, [&] { return ::renameat2(folder, from, folder, to, RENAME_NOREPLACE); }) == 0) {
+        return 0;
+    }
+    if (!not_offered(errno)) return errno;
+    // A second link and the removal of the first do the same (NFS).
+    if (seam_call(FileCall::link, [&] { return ::linkat(folder, from, folder, to, 0); }) == 0) {
+        if (seam_call(FileCall::remove, [&] { return ::unlinkat(folder, from, 0); }) == 0) return 0;
+        // Both names now show the complete file: the lasting one goes again,
+        // so that a failure leaves at most the passing one, as it does elsewhere.
+        const int error = errno;
+        (void)seam_call(FileCall::remove, [&] { return ::unlinkat(folder, to, 0); });
+        return error;
+    }
+    if (!not_offered(errno) && errno != EPERM) return errno;
+    // Neither (shared folders of virtual machines, FUSE): the name is found
+    // free, then taken. Only a program making that very name in between could
+    // see its file replaced.
+    struct stat status {};
+    if (seam_call(FileCall::resolve, [&] { return ::fstatat(folder, to, &status, AT_SYMLINK_NOFOLLOW); }) == 0) {
+        return EEXIST;
+    }
+    if (errno != ENOENT) return errno;
+    if (seam_call(FileCall::rename, [&] { return ::renameat(folder, from, folder, to); }) != 0) return errno;
+    return 0;
+}
+
+// Creates the file exclusively under the first free passing name, writes and
+// flushes it, and only then gives it the first free lasting name: a crash
+// meanwhile leaves a passing name, never a lasting one on a part-made file.
+NewFileOutcome create_and_rename(int folder, const NewFileNames& names, std::string_view bytes, const Model& model)
+{
+    for (const std::filesystem::path& passing : names.passing) {
         const FileDescriptor fd(seam_call(FileCall::create, [&] {
-            return ::openat(folder, name.filename().c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+            return ::openat(folder, passing.filename().c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         }));
         if (fd.get() < 0) {
             if (errno == EEXIST) continue;
             return failed(errno);
         }
-        if (const int error = write_and_flush(fd.get(), bytes)) return removed_after(error, folder, name);
-        return flushed_in_folder(folder, name);
+        take_owner_and_permissions(fd.get(), model);
+        if (const int error = write_and_flush(fd.get(), bytes)) return removed_after(error, folder, passing);
+        for (const std::filesystem::path& name : names.lasting) {
+            const int error = rename_without_replacing(folder, passing, name);
+            if (error == 0) return flushed_in_folder(folder, name);
+            if (error != EEXIST) return removed_after(error, folder, passing);
+        }
+        return removed_after(NewFileOutcome{}, folder, passing);  // every lasting name is taken
     }
     return {};
 }
@@ -291,20 +382,53 @@ std::unique_ptr<OpenedFile> open_for_rewrite(const std::filesystem::path& file)
     return std::make_unique<PosixOpenedFile>(fd, file);
 }
 
-NewFileOutcome create_new_file(std::span<const std::filesystem::path> names, std::string_view bytes)
+std::optional<SystemErrorText> find_real_file(const std::filesystem::path& file, std::filesystem::path& real)
 {
-    const FileDescriptor folder(open_path(folder_of(names.front()), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    struct stat status {};
+    if (seam_call(FileCall::resolve, [&] { return ::lstat(file.c_str(), &status); }) != 0) {
+        return system_error_text(errno);
+    }
+    if (!S_ISLNK(status.st_mode)) {
+        real = file;
+        return std::nullopt;
+    }
+    char* resolved = nullptr;
+    if (seam_call(FileCall::resolve, [&] {
+            resolved = ::realpath(file.c_str(), nullptr);
+            return resolved != nullptr ? 0 : -1;
+        }) != 0) {
+        return system_error_text(errno);
+    }
+    real = resolved;
+    std::free(resolved);
+    return std::nullopt;
+}
+
+std::size_t longest_name_in(const std::filesystem::path& folder)
+{
+    // Never past NAME_MAX bytes: FAT and exFAT count a name in UTF-16 units
+    // but report how many bytes its longest could take, and NAME_MAX bytes
+    // never make more than NAME_MAX units.
+    const long longest = seam_call(FileCall::resolve, [&] { return ::pathconf(folder.c_str(), _PC_NAME_MAX); });
+    if (longest <= 0) return NAME_MAX;
+    return std::min<std::size_t>(static_cast<std::size_t>(longest), NAME_MAX);
+}
+
+NewFileOutcome create_new_file(const NewFileNames& names, std::string_view bytes, const std::filesystem::path& like)
+{
+    const FileDescriptor folder(open_path(folder_of(names.lasting.front()), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (folder.get() < 0) return failed(errno);
+    const Model model = model_of(like);
     // An unnamed file gets its name through /proc; where that is not mounted
-    // (some containers), exclusive creation serves.
-    if (::access("/proc/self/fd", X_OK) != 0) return create_first_free(folder.get(), names, bytes);
+    // (some containers), a passing name serves.
+    if (::access("/proc/self/fd", X_OK) != 0) return create_and_rename(folder.get(), names, bytes, model);
     const FileDescriptor unnamed(seam_call(FileCall::create, [&] {
         return ::openat(folder.get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
     }));
-    if (unnamed.get() >= 0) return link_first_free(folder.get(), unnamed.get(), names, bytes);
+    if (unnamed.get() >= 0) return link_first_free(folder.get(), unnamed.get(), names.lasting, bytes, model);
     // File systems without unnamed files (FAT, some network shares) say so with one of these.
     if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return failed(errno);
-    return create_first_free(folder.get(), names, bytes);
+    return create_and_rename(folder.get(), names, bytes, model);
 }
 
 std::optional<SystemErrorText> remove_file(const std::filesystem::path& file)

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cwctype>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "files/bounded_read.h"
 #include "failure_messages.h"
@@ -266,7 +268,69 @@ private:
     std::optional<WholeFileLock> lock_;
 };
 
-NewFileOutcome failed(DWORD error) { return {std::nullopt, system_error_text(error), std::nullopt, {}}; }
+NewFileOutcome failed(DWORD error)
+{
+    NewFileOutcome outcome{std::nullopt, system_error_text(error), false, std::nullopt, {}};
+    // How Windows says a name is longer than the file system takes.
+    outcome.name_too_long = error == ERROR_FILENAME_EXCED_RANGE || error == ERROR_INVALID_NAME;
+    return outcome;
+}
+
+// The outcome of a failure after `name` was made and closed: it is removed again, or named as left.
+NewFileOutcome removed_after(NewFileOutcome outcome, const std::filesystem::path& name)
+{
+    if (!seam_call(FileCall::remove, [&] { return DeleteFileW(system_path(name).c_str()) != 0; })) {
+        outcome.left = name;
+        outcome.left_error = system_error_text(GetLastError());
+    }
+    return outcome;
+}
+
+// Gives the complete, closed file `passing` the first free lasting name;
+// written through, so that the name is on disk when this returns.
+NewFileOutcome renamed_to_first_free(const std::filesystem::path& passing, const std::vector<std::filesystem::path>& names)
+{
+    for (const std::filesystem::path& name : names) {
+        if (seam_call(FileCall::rename, [&] {
+                return MoveFileExW(system_path(passing).c_str(), system_path(name).c_str(), MOVEFILE_WRITE_THROUGH) != 0;
+            })) {
+            return {name, std::nullopt, false, std::nullopt, {}};
+        }
+        const DWORD error = GetLastError();
+        if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) return removed_after(failed(error), passing);
+    }
+    return removed_after(NewFileOutcome{}, passing);  // every lasting name is taken
+}
+
+// The final path of an open file, as Windows gives it (\\?\C:\… or \\?\UNC\server\…).
+std::optional<std::wstring> final_path_of(HANDLE handle)
+{
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        DWORD length = 0;
+        if (!seam_call(FileCall::resolve, [&] {
+                length = GetFinalPathNameByHandleW(handle, path.data(), static_cast<DWORD>(path.size()),
+                                                   FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+                return length != 0;
+            })) {
+            return std::nullopt;
+        }
+        if (length < path.size()) {
+            path.resize(length);
+            return path;
+        }
+        path.resize(length);  // the size needed, with its terminating NUL
+    }
+}
+
+// The path in the form users know, for messages: the \\?\ prefix goes, and
+// system_path() adds it again where the path is long.
+std::filesystem::path without_long_prefix(const std::wstring& path)
+{
+    if (path.starts_with(L"\\\\?\\UNC\\")) return L"\\\\" + path.substr(8);
+    if (path.starts_with(L"\\\\?\\")) return path.substr(4);
+    return path;
+}
 
 }  // namespace
 
@@ -298,11 +362,45 @@ std::unique_ptr<OpenedFile> open_for_rewrite(const std::filesystem::path& file)
     return std::make_unique<WindowsOpenedFile>(file);
 }
 
-NewFileOutcome create_new_file(std::span<const std::filesystem::path> names, std::string_view bytes)
+std::optional<SystemErrorText> find_real_file(const std::filesystem::path& file, std::filesystem::path& real)
 {
-    for (const std::filesystem::path& name : names) {
+    DWORD attributes = INVALID_FILE_ATTRIBUTES;
+    if (!seam_call(FileCall::resolve, [&] {
+            attributes = GetFileAttributesW(system_path(file).c_str());
+            return attributes != INVALID_FILE_ATTRIBUTES;
+        })) {
+        return system_error_text(GetLastError());
+    }
+    // A symbolic link or a junction; anything else lies in the folder its path names.
+    if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
+        real = file;
+        return std::nullopt;
+    }
+    // Opening follows every link on the way.
+    const FileHandle handle(create_file(FileCall::resolve, file, 0,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_EXISTING));
+    if (!handle.valid()) return system_error_text(GetLastError());
+    const std::optional<std::wstring> final_path = final_path_of(handle.get());
+    if (!final_path) return system_error_text(GetLastError());
+    real = without_long_prefix(*final_path);
+    return std::nullopt;
+}
+
+std::size_t longest_name_in(const std::filesystem::path&)
+{
+    // NTFS, FAT, exFAT, ReFS and network shares all take 255 UTF-16 units.
+    return 255;
+}
+
+// Windows keeps no owner or permission bits to copy: the copy takes its
+// folder's permissions, as any new file there, and none of the file's
+// attributes, since a read-only copy could not be removed and a hidden one
+// could not be found. Putting its content back over the file keeps the file's own.
+NewFileOutcome create_new_file(const NewFileNames& names, std::string_view bytes, const std::filesystem::path&)
+{
+    for (const std::filesystem::path& passing : names.passing) {
         // No sharing: nobody opens it part-made.
-        FileHandle handle(create_file(FileCall::create, name, GENERIC_WRITE | DELETE, 0, CREATE_NEW));
+        FileHandle handle(create_file(FileCall::create, passing, GENERIC_WRITE | DELETE, 0, CREATE_NEW));
         if (!handle.valid()) {
             const DWORD error = GetLastError();
             if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) continue;
@@ -311,13 +409,9 @@ NewFileOutcome create_new_file(std::span<const std::filesystem::path> names, std
         // Marked to go with its handle until complete, so that neither a
         // failure nor the end of this process leaves a part-made file.
         if (!seam_call(FileCall::remove, [&] { return set_delete_on_close(handle.get(), true); })) {
-            NewFileOutcome outcome = failed(GetLastError());
+            const NewFileOutcome outcome = failed(GetLastError());
             handle.close();  // it is still empty; no sharing kept others, and its removal, out
-            if (!seam_call(FileCall::remove, [&] { return DeleteFileW(system_path(name).c_str()) != 0; })) {
-                outcome.left = name;
-                outcome.left_error = system_error_text(GetLastError());
-            }
-            return outcome;
+            return removed_after(outcome, passing);
         }
         DWORD error = write_all_at(handle.get(), bytes, 0);
         if (error == 0 && !flush(handle.get())) error = GetLastError();
@@ -325,7 +419,11 @@ NewFileOutcome create_new_file(std::span<const std::filesystem::path> names, std
             error = GetLastError();
         }
         if (error != 0) return failed(error);  // the handle's closing removes it
-        return {name, std::nullopt, std::nullopt, {}};
+        // Closed before it is renamed, since no sharing keeps out even this
+        // process's renaming. An end meanwhile leaves the complete copy under
+        // its passing name.
+        handle.close();
+        return renamed_to_first_free(passing, names.lasting);
     }
     return {};
 }

@@ -13,8 +13,8 @@ namespace velmora {
 /// Overwrites the file, which held `original` when it was read, with
 /// `replacement` in place: the same file keeps its owner, permissions, hard
 /// links and link targets. A flushed copy of the original bytes lies beside
-/// the file until it holds all of its new bytes (or all of its old ones
-/// again), flushed. Refuses, writing nothing, when the copy cannot be made or
+/// the file (beside the file a link leads to) until it holds all of its new
+/// bytes (or all of its old ones again), flushed. Refuses, writing nothing, when the copy cannot be made or
 /// the file is no longer the one read. If writing fails, the original bytes
 /// are put back. Throws CleanupError on any failure, saying what the file
 /// holds and naming any copy that stays; returns the copy when only it

@@ -1,7 +1,6 @@
 #include "files/original_copy.h"
 
 #include <string>
-#include <vector>
 
 #include "failure_messages.h"
 #include "files/file_io.h"
@@ -9,26 +8,90 @@
 namespace velmora {
 
 namespace {
+
 constexpr int kMostAttempts = 100;
+
+// Whether a unit of a name continues a character begun before it: a UTF-8
+// continuation byte where names are bytes, a low surrogate where they are UTF-16.
+template <class Unit>
+bool continues_character(Unit unit)
+{
+    if constexpr (sizeof(Unit) == 1) {
+        return (static_cast<unsigned char>(unit) & 0xC0) == 0x80;
+    } else {
+        return unit >= 0xDC00 && unit <= 0xDFFF;
+    }
+}
+
+// At most `units` units of the stem, never half a character.
+template <class Unit>
+std::basic_string<Unit> cut_to(const std::basic_string<Unit>& stem, std::size_t units)
+{
+    if (stem.size() <= units) return stem;
+    std::size_t end = units;
+    while (end > 0 && continues_character(stem[end])) --end;
+    return stem.substr(0, end);
+}
+
+// The name the copy has while it is written, where it cannot be written
+// without one: hidden, and never one the copy could lastingly have.
+std::optional<std::filesystem::path> passing_copy_name(const std::filesystem::path& file, int attempt,
+                                                       std::size_t longest)
+{
+    constexpr std::size_t kAdded = std::char_traits<char>::length("..part");
+    if (longest <= kAdded) return std::nullopt;
+    const std::optional<std::filesystem::path> lasting = original_copy_name(file, attempt, longest - kAdded);
+    if (!lasting) return std::nullopt;
+    std::filesystem::path name(".");
+    name += lasting->filename();
+    name += ".part";
+    return lasting->parent_path() / name;
+}
+
 }  // namespace
 
-std::filesystem::path original_copy_name(const std::filesystem::path& file, int attempt)
+std::optional<std::filesystem::path> original_copy_name(const std::filesystem::path& file, int attempt,
+                                                        std::size_t longest)
 {
-    std::filesystem::path name = file.stem();
-    name += attempt == 1 ? ".original" : ".original-" + std::to_string(attempt);
-    name += file.extension();
+    std::filesystem::path added(attempt == 1 ? ".original" : ".original-" + std::to_string(attempt));
+    added += file.extension();
+    const std::size_t added_units = added.native().size();
+    if (longest <= added_units) return std::nullopt;
+    const auto stem = cut_to(file.stem().native(), longest - added_units);
+    if (stem.empty()) return std::nullopt;
+    std::filesystem::path name(stem);
+    name += added;
     return file.parent_path() / name;
 }
 
 OriginalCopy save_original_copy(const std::filesystem::path& file, std::string_view bytes)
 {
-    std::vector<std::filesystem::path> names;
-    for (int attempt = 1; attempt <= kMostAttempts; ++attempt) names.push_back(original_copy_name(file, attempt));
-    const NewFileOutcome outcome = create_new_file(names, bytes);
+    // Beside the file that is overwritten, not beside a link to it: on the
+    // same disk, and in a folder that may differ from the link's.
+    std::filesystem::path real;
+    if (const std::optional<SystemErrorText> error = find_real_file(file, real)) {
+        throw copy_not_made(file, file.parent_path(), *error);
+    }
+    const std::filesystem::path folder = real.parent_path();
+    const std::size_t longest = longest_name_in(folder.empty() ? std::filesystem::path(".") : folder);
+    NewFileNames names;
+    for (int attempt = 1; attempt <= kMostAttempts; ++attempt) {
+        std::optional<std::filesystem::path> lasting = original_copy_name(real, attempt, longest);
+        std::optional<std::filesystem::path> passing = passing_copy_name(real, attempt, longest);
+        if (!lasting || !passing) break;
+        names.lasting.push_back(*std::move(lasting));
+        names.passing.push_back(*std::move(passing));
+    }
+    if (names.lasting.empty()) throw no_copy_name_fits(file, folder);
+
+    const NewFileOutcome outcome = create_new_file(names, bytes, real);
     if (outcome.name) return {file, *outcome.name};
 
-    const CleanupError refusal = copy_not_made(
-        file, outcome.error ? *outcome.error : "旁邊已有 " + std::to_string(kMostAttempts) + " 個這樣命名的檔案");
+    const CleanupError refusal =
+        outcome.name_too_long ? no_copy_name_fits(file, folder)
+        : outcome.error       ? copy_not_made(file, folder, *outcome.error)
+                              : copy_not_made(file, folder, "旁邊已有 " + std::to_string(names.lasting.size()) +
+                                                                " 個這樣命名的檔案");
     if (outcome.left) throw with_part_made_copy_left(refusal, *outcome.left, outcome.left_error);
     throw refusal;
 }

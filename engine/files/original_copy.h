@@ -1,9 +1,12 @@
-// A copy of a file's original bytes, made beside it before the file is
-// overwritten and removed once the file holds all its new bytes or all its
-// old ones again: no failure, kill or power cut can lose both.
+// A copy of a file's original bytes, made beside it (beside the file a link
+// leads to) before the file is overwritten and removed once the file holds
+// all its new bytes or all its old ones again: no failure, kill or power cut
+// can lose both.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
+#include <limits>
 #include <optional>
 #include <string_view>
 
@@ -17,11 +20,15 @@ struct OriginalCopy {
 };
 
 /// The name of the n-th candidate (from 1) for the copy of `file`:
-/// book.brl gives book.original.brl, then book.original-2.brl, …
-[[nodiscard]] std::filesystem::path original_copy_name(const std::filesystem::path& file, int attempt);
+/// book.brl gives book.original.brl, then book.original-2.brl, … The stem,
+/// never the extension, is cut so that the name has at most `longest` units
+/// of a native path; none when not even one character of it fits.
+[[nodiscard]] std::optional<std::filesystem::path> original_copy_name(
+    const std::filesystem::path& file, int attempt, std::size_t longest = std::numeric_limits<std::size_t>::max());
 
 /// Writes the bytes, flushed, to the first free candidate name beside the
-/// file, never over anything that exists. Throws CleanupError when it cannot.
+/// file (the file itself, every link followed), never over anything that
+/// exists. Throws CleanupError when it cannot.
 [[nodiscard]] OriginalCopy save_original_copy(const std::filesystem::path& file, std::string_view bytes);
 
 /// Removes the copy, for a file that holds its original bytes: `refusal`,
