@@ -211,12 +211,11 @@ CleanupError with_part_made_copy_left(const CleanupError& refusal, const std::fi
                         std::string(reason) + "。它可能不完整，請自行刪除，不要用它取代檔案。");
 }
 
-CleanupError cleaned_but_copy_left(const std::filesystem::path& file, const std::filesystem::path& copy,
-                                   std::string_view reason)
+std::string cleaned_but_copy_left(const std::filesystem::path& file, const std::filesystem::path& copy,
+                                  std::string_view reason)
 {
-    return CleanupError("檔案" + quoted(file) + "已整理並存檔，但寫入前先另存的原本內容" + quoted(copy) +
-                        "無法刪除：" + std::string(reason) + "。確認" + quoted(file) + "無誤後，可以自行刪除" +
-                        quoted(copy) + "。");
+    return "檔案" + quoted(file) + "已整理並存檔，但寫入前先另存的原本內容" + quoted(copy) + "無法刪除：" +
+           std::string(reason) + "。確認" + quoted(file) + "無誤後，可以自行刪除" + quoted(copy) + "。";
 }
 
 }  // namespace velmora

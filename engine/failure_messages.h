@@ -61,7 +61,8 @@ namespace velmora {
 /// `refusal`, and a copy begun but not finished that stays.
 [[nodiscard]] CleanupError with_part_made_copy_left(const CleanupError& refusal, const std::filesystem::path& copy,
                                                     std::string_view reason);
-[[nodiscard]] CleanupError cleaned_but_copy_left(const std::filesystem::path& file, const std::filesystem::path& copy,
-                                                 std::string_view reason);
+/// No failure: the file was cleaned and saved, and the copy made before writing stays.
+[[nodiscard]] std::string cleaned_but_copy_left(const std::filesystem::path& file, const std::filesystem::path& copy,
+                                                std::string_view reason);
 
 }  // namespace velmora

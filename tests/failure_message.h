@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "velmora/engine.h"
@@ -20,10 +21,16 @@ inline std::string failure_of(const std::function<void()>& action)
     return "";
 }
 
-/// The message of cleaning `file`, or "" when it is cleaned.
+/// The message of cleaning `file`: the refusal, or the notice of a copy of
+/// the original that stayed beside the cleaned file; "" when it is cleaned
+/// and nothing stayed.
 inline std::string failure_of(const std::filesystem::path& file)
 {
-    return failure_of([&] { myDelBrlPgsl(file); });
+    std::string notice;
+    const std::string failure = failure_of([&] {
+        if (const std::optional<KeptCopy> kept = myDelBrlPgsl(file)) notice = kept->notice;
+    });
+    return failure.empty() ? notice : failure;
 }
 
 }  // namespace velmora::testing

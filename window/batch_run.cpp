@@ -1,8 +1,6 @@
 #include "batch_run.h"
 
 #include "file_list.h"
-#include "platform.h"
-#include "velmora/engine.h"
 
 namespace velmora {
 
@@ -11,23 +9,31 @@ namespace {
 const wxString kError = wxString::FromUTF8("錯誤");
 const wxString kDone = wxString::FromUTF8("完成");
 
+Message done_message(const ListedFile& file, const std::optional<KeptCopy>& kept)
+{
+    wxString text = wxString::FromUTF8("已處理完成：\n\n") + file.shown;
+    // The file is cleaned all the same; the user is told which copy to delete.
+    if (kept) text += "\n\n" + wxString::FromUTF8(kept->notice);
+    return {text, kDone, MessageIcon::information};
+}
+
 }  // namespace
 
-void run_batch(const wxString& file_list, BatchPorts& ports)
+void run_batch(const wxString& file_list, BatchPorts& ports, ListedFile& in_hand)
 {
-    const std::vector<wxString> paths = listed_paths(file_list);
-    if (paths.empty()) {
+    const std::vector<wxString> lines = listed_paths(file_list);
+    if (lines.empty()) {
         ports.show({wxString::FromUTF8("沒有輸入檔案！"), kError, MessageIcon::error});
         return;
     }
-    for (const wxString& shown : paths) {
-        const ListedFile file{shown, to_path(shown)};
-        if (!is_existing_regular_file(file.path)) {
-            ports.show({wxString::FromUTF8("檔案不存在：\n") + shown, kError, MessageIcon::error});
-            continue;
+    for (const wxString& line : lines) {
+        const std::optional<ListedFile> file = existing_file_named_by(line, in_hand);
+        if (file) {
+            ports.show(done_message(*file, ports.clean(*file)));
+        } else {
+            ports.show({wxString::FromUTF8("檔案不存在：\n") + line, kError, MessageIcon::error});
         }
-        ports.clean(file);
-        ports.show({wxString::FromUTF8("已處理完成：\n\n") + shown, kDone, MessageIcon::information});
+        if (ports.stop_requested()) return;
     }
     ports.show({wxString::FromUTF8("全部檔案處理完成！"), kDone, MessageIcon::information});
 }

@@ -2,9 +2,12 @@
 // shows and what it cleans go through BatchPorts, so tests can stand in.
 #pragma once
 
+#include "listed_file.h"
+#include "velmora/engine.h"
+
 #include <wx/string.h>
 
-#include <filesystem>
+#include <optional>
 #include <string_view>
 
 namespace velmora {
@@ -20,25 +23,24 @@ struct Message {
     friend bool operator==(const Message&, const Message&) = default;
 };
 
-/// A path from the file list: as the user reads it, and as the file system takes it.
-struct ListedFile {
-    wxString shown;
-    std::filesystem::path path;
-};
-
 /// What a batch run needs from its surroundings.
 class BatchPorts {
 public:
     virtual ~BatchPorts() = default;
     /// Shows a message and returns once the user has dismissed it.
     virtual void show(const Message& message) = 0;
-    /// Cleans one existing file in place; throws when it cannot.
-    virtual void clean(const ListedFile& file) = 0;
+    /// Cleans one existing file in place: the copy of its original that
+    /// stayed, if any. Throws when it cannot.
+    virtual std::optional<KeptCopy> clean(const ListedFile& file) = 0;
+    /// True once the user has asked to close the window; asked after each message.
+    [[nodiscard]] virtual bool stop_requested() const = 0;
 };
 
 /// Cleans every listed existing regular file in order, reporting each one and
-/// the end. A failure to clean leaves as the exception, ending the run there.
-void run_batch(const wxString& file_list, BatchPorts& ports);
+/// the end; stops after any message once a stop is requested. A failure to
+/// reach or clean a file leaves as the exception, ending the run there;
+/// `in_hand` names that file.
+void run_batch(const wxString& file_list, BatchPorts& ports, ListedFile& in_hand);
 
 /// What the user is told when cleaning a file failed, with the reason (UTF-8).
 [[nodiscard]] Message failure_message(const wxString& shown_path, std::string_view reason);

@@ -39,11 +39,10 @@ private:
     wxTextCtrl& box_;
 };
 
-// The batch run's view of the window and the engine. Remembers the file
-// being cleaned, so that a failure can name it.
+// The batch run's view of the window and the engine.
 class WindowBatchPorts : public BatchPorts {
 public:
-    explicit WindowBatchPorts(wxWindow* owner) : owner_(owner) {}
+    WindowBatchPorts(wxWindow* owner, const bool& closeRequested) : owner_(owner), closeRequested_(closeRequested) {}
 
     void show(const Message& message) override
     {
@@ -51,18 +50,17 @@ public:
         wxMessageBox(message.text, message.caption, wxOK | icon, owner_);
     }
 
-    void clean(const ListedFile& file) override
+    std::optional<KeptCopy> clean(const ListedFile& file) override
     {
-        current_ = file;
         const wxBusyCursor busy;
-        myDelBrlPgsl(file.path);
+        return myDelBrlPgsl(file.path);
     }
 
-    [[nodiscard]] const ListedFile& current() const { return current_; }
+    [[nodiscard]] bool stop_requested() const override { return closeRequested_; }
 
 private:
     wxWindow* owner_;
-    ListedFile current_;
+    const bool& closeRequested_;
 };
 
 }  // namespace
@@ -88,33 +86,63 @@ MainFrame::MainFrame() : wxFrame(nullptr, wxID_ANY, "Velmora", wxDefaultPosition
 
     btnSelect->Bind(wxEVT_BUTTON, &MainFrame::onSelectFiles, this);
     btnRun->Bind(wxEVT_BUTTON, &MainFrame::onProcess, this);
+    Bind(wxEVT_CLOSE_WINDOW, &MainFrame::onClose, this);
+    pass_close_requests_through_modal_boxes(*this);
+}
+
+template <class Work>
+void MainFrame::closingAfter(Work work)
+{
+    handlerRunning = true;
+    work();
+    handlerRunning = false;
+    if (closeRequested) Destroy();
 }
 
 void MainFrame::onSelectFiles(wxCommandEvent&)
 {
-    if (const auto chosen = choose_brl_files(this)) {
-        txtFiles->SetValue(merge_into_file_list(txtFiles->GetValue(), *chosen));
-    }
+    closingAfter([this] {
+        if (const auto chosen = choose_brl_files(this)) {
+            txtFiles->SetValue(merge_into_file_list(txtFiles->GetValue(), *chosen));
+        }
+    });
 }
 
 void MainFrame::onProcess(wxCommandEvent&)
 {
-    WindowBatchPorts ports(this);
+    WindowBatchPorts ports(this, closeRequested);
+    ListedFile inHand;
     // The one place a failure stops: the batch ends, the window stays usable.
     const auto report = [&](std::string_view reason) {
-        const Message message = failure_message(ports.current().shown, reason);
+        const Message message = failure_message(inHand.shown, reason);
         std::cerr << message.text.utf8_string() << std::endl;
         ports.show(message);
     };
-    try {
-        run_batch(txtFiles->GetValue(), ports);
-    } catch (const std::bad_alloc&) {
-        // A whole file and its cleaned form are held in memory: the user is
-        // told which file was too large, not the library's name for it.
-        report(too_large_for_memory(ports.current().path).what());
-    } catch (const std::exception& failure) {
-        report(failure.what());
+    closingAfter([&] {
+        try {
+            run_batch(txtFiles->GetValue(), ports, inHand);
+        } catch (const std::bad_alloc&) {
+            // A whole file and its cleaned form are held in memory: the user is
+            // told which file was too large, not the library's name for it.
+            report(too_large_for_memory(inHand.path).what());
+        } catch (const std::exception& failure) {
+            report(failure.what());
+        }
+    });
+}
+
+void MainFrame::onClose(wxCloseEvent& event)
+{
+    // A close while a handler runs arrives while a message box or dialog
+    // waits; the handler is still on the stack, so the window goes only once
+    // it has returned. Even a close that cannot be refused waits for that:
+    // a batch's file in hand is done by then, and no further file is touched.
+    if (handlerRunning) {
+        closeRequested = true;
+        if (event.CanVeto()) event.Veto();
+        return;
     }
+    Destroy();
 }
 
 }  // namespace velmora

@@ -1,22 +1,41 @@
-// The few things that differ between toolkits and systems, kept in one place.
+// The few things that differ between toolkits and systems, behind one header:
+// platform_gtk.cpp on Linux, platform_msw.cpp on Windows.
 #pragma once
+
+#include "listed_file.h"
 
 #include <wx/string.h>
 
 #include <filesystem>
+#include <optional>
 
 class wxStaticText;
 class wxTextCtrl;
+class wxTopLevelWindow;
 
 namespace velmora {
 
-/// The path a listed entry names, with no trip through the locale's narrow encoding.
+/// The path a listed entry names, through the toolkit's conversion of file
+/// names: on Linux a name that is not valid UTF-8, as the chooser or a drop
+/// gives it, comes back as the bytes it was read from.
 [[nodiscard]] std::filesystem::path to_path(const wxString& entry);
+
+/// The local file a file:// address names, its percent escapes decoded; none
+/// when the text is no such address.
+[[nodiscard]] std::optional<ListedFile> file_url_target(const wxString& address);
+
+/// The file dialog's filters: BRL files, whatever the case of their
+/// extension, then all files.
+[[nodiscard]] wxString brl_file_wildcard();
 
 /// Lets a write past the file-size limit fail with an error instead of killing the program.
 void ignore_file_size_signal();
 
 /// Gives the text box the label's text as its accessible name.
 void name_after_label(wxTextCtrl& box, wxStaticText& label);
+
+/// Lets a request to close the window reach it also while a modal message
+/// box or dialog waits, as a close event.
+void pass_close_requests_through_modal_boxes(wxTopLevelWindow& window);
 
 }  // namespace velmora

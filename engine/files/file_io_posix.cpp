@@ -444,7 +444,15 @@ std::optional<SystemErrorText> remove_file(const std::filesystem::path& file)
 bool is_existing_regular_file(const std::filesystem::path& path)
 {
     struct stat status {};
-    return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+    if (seam_call(FileCall::status, [&] { return ::stat(path.c_str(), &status); }) == 0) {
+        return S_ISREG(status.st_mode);
+    }
+    // Nothing there: no such file, a folder on the path missing or no
+    // folder, or a link that leads nowhere. Any other error says nothing of
+    // whether the file is there.
+    const int error = errno;
+    if (error == ENOENT || error == ENOTDIR) return false;
+    throw cannot_open_for_reading(path, system_error_text(error));
 }
 
 }  // namespace velmora

@@ -439,13 +439,29 @@ std::optional<SystemErrorText> remove_file(const std::filesystem::path& file)
 bool is_existing_regular_file(const std::filesystem::path& path)
 {
     // Opening follows links, so one that leads nowhere fails like a missing file.
-    const FileHandle handle(CreateFileW(system_path(path).c_str(), 0,
-                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-    if (!handle.valid()) return false;
+    HANDLE opened = INVALID_HANDLE_VALUE;
+    seam_call(FileCall::status, [&] {
+        opened = CreateFileW(system_path(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                             nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        return opened != INVALID_HANDLE_VALUE;
+    });
+    const FileHandle handle(opened);
+    if (!handle.valid()) {
+        // Nothing there: no such file or folder, or a name no file can have
+        // (a double quote, a colon past the drive). Any other error says
+        // nothing of whether the file is there.
+        const DWORD error = GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || error == ERROR_INVALID_NAME) {
+            return false;
+        }
+        throw cannot_open_for_reading(path, system_error_text(error));
+    }
     BY_HANDLE_FILE_INFORMATION information{};
-    return GetFileInformationByHandle(handle.get(), &information) &&
-           (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+    if (!seam_call(FileCall::status,
+                   [&] { return GetFileInformationByHandle(handle.get(), &information) != 0; })) {
+        throw cannot_query_file(path, system_error_text(GetLastError()));
+    }
+    return (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
 }  // namespace velmora

@@ -67,8 +67,8 @@ private:
 
 }  // namespace
 
-void rewrite_file_in_place(const std::filesystem::path& file, const FileContent& original,
-                           std::string_view replacement)
+std::optional<KeptCopy> rewrite_file_in_place(const std::filesystem::path& file, const FileContent& original,
+                                              std::string_view replacement)
 {
     const std::unique_ptr<OpenedFile> target = open_for_rewrite(file);
     // Made before the copy, so that running out of memory cannot leave the copy behind.
@@ -86,10 +86,7 @@ void rewrite_file_in_place(const std::filesystem::path& file, const FileContent&
     std::optional<SystemError> error;
     if (replacement.size() > original.bytes.size()) error = target->reserve(replacement.size());
     if (!error) error = target->replace_content(replacement);
-    if (!error) {
-        remove_original_copy(copy);
-        return;
-    }
+    if (!error) return remove_original_copy(copy);
 
     // The copy stays until the original bytes are back in full and flushed.
     if (const std::optional<SystemError> restore_error = target->replace_content(original.bytes)) {

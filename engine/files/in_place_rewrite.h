@@ -2,9 +2,11 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string_view>
 
 #include "files/file_io.h"
+#include "velmora/engine.h"
 
 namespace velmora {
 
@@ -15,8 +17,9 @@ namespace velmora {
 /// bytes (or all of its old ones again), flushed. Refuses, writing nothing, when the copy cannot be made or
 /// the file is no longer the one read. If writing fails, the original bytes
 /// are put back. Throws CleanupError on any failure, saying what the file
-/// holds and naming any copy that stays.
-void rewrite_file_in_place(const std::filesystem::path& file, const FileContent& original,
-                           std::string_view replacement);
+/// holds and naming any copy that stays; returns the copy when only it
+/// could not be removed from beside the rewritten file.
+std::optional<KeptCopy> rewrite_file_in_place(const std::filesystem::path& file, const FileContent& original,
+                                              std::string_view replacement);
 
 }  // namespace velmora

@@ -104,11 +104,12 @@ CleanupError without_copy(const OriginalCopy& copy, const CleanupError& refusal)
     return refusal;
 }
 
-void remove_original_copy(const OriginalCopy& copy)
+std::optional<KeptCopy> remove_original_copy(const OriginalCopy& copy)
 {
     if (const std::optional<SystemErrorText> error = remove_file(copy.name)) {
-        throw cleaned_but_copy_left(copy.file, copy.name, *error);
+        return KeptCopy{copy.name, cleaned_but_copy_left(copy.file, copy.name, *error)};
     }
+    return std::nullopt;
 }
 
 }  // namespace velmora

@@ -35,8 +35,8 @@ struct OriginalCopy {
 /// naming the copy when it stays.
 [[nodiscard]] CleanupError without_copy(const OriginalCopy& copy, const CleanupError& refusal);
 
-/// Removes the copy, for a file that holds its new bytes; throws CleanupError
-/// naming the copy when it stays.
-void remove_original_copy(const OriginalCopy& copy);
+/// Removes the copy, for a file that holds its new bytes: the copy when it
+/// stays, which is no failure, for the file is cleaned.
+[[nodiscard]] std::optional<KeptCopy> remove_original_copy(const OriginalCopy& copy);
 
 }  // namespace velmora

@@ -1,4 +1,5 @@
 #include "batch_run.h"
+#include "fault_hook.h"
 #include "platform.h"
 #include "temp_dir.h"
 
@@ -6,9 +7,16 @@
 
 #ifdef _WIN32
 #include "windows_api.h"
+#else
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
 #endif
 
 #include <filesystem>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -18,26 +26,55 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Records what the run shows and cleans, one line per step; throws when
-// asked to clean the file named `failing`.
+#ifdef _WIN32
+constexpr unsigned long kPermissionDenied = ERROR_ACCESS_DENIED;
+constexpr unsigned long kShareGone = ERROR_BAD_NETPATH;
+#else
+constexpr unsigned long kPermissionDenied = EACCES;
+constexpr unsigned long kShareGone = EIO;
+#endif
+
+// Records what the run shows and cleans, one line per step. Throws when
+// asked to clean the file named `failing`; a file named kept.brl keeps its
+// copy; once `close_during` is shown the window is being closed; once a
+// file is cleaned, every later look-up fails with `lookup_error`.
 class RecordingPorts : public BatchPorts {
 public:
     std::vector<std::string> steps;
     std::vector<fs::path> cleaned;
     std::string failing;
+    std::string close_during;
+    unsigned long lookup_error = 0;
 
     void show(const Message& message) override
     {
         steps.push_back("show " + message.text.utf8_string() + " | " + message.caption.utf8_string() +
                         (message.icon == MessageIcon::error ? " | error" : " | information"));
+        if (message.text.utf8_string() == close_during) closing_ = true;
     }
 
-    void clean(const ListedFile& file) override
+    std::optional<KeptCopy> clean(const ListedFile& file) override
     {
         steps.push_back("clean " + file.shown.utf8_string());
         cleaned.push_back(file.path);
+        if (lookup_error != 0) lookups_fail_ = true;
         if (file.shown.utf8_string() == failing) throw std::runtime_error("disk full");
+        if (file.path.filename() == "kept.brl") return KeptCopy{"kept.original.brl", "NOTICE kept.original.brl"};
+        return std::nullopt;
     }
+
+    [[nodiscard]] bool stop_requested() const override { return closing_; }
+
+    // The file layer's view: look-ups fail once the first file is cleaned.
+    [[nodiscard]] Fault fault(FileCall call) const
+    {
+        if (lookups_fail_ && call == FileCall::status) return {Fault::Kind::error, lookup_error};
+        return {};
+    }
+
+private:
+    bool closing_ = false;
+    bool lookups_fail_ = false;
 };
 
 // Makes a symbolic link; the reason when this system cannot, else "".
@@ -74,8 +111,8 @@ std::string missing(const std::string& path)
     return "show 檔案不存在：\n" + path + " | 錯誤 | error";
 }
 
-// Runs in a directory holding a.brl, notes.txt, "-資料 夾.brl", a folder,
-// a link to a.brl and a link to nowhere; relative paths resolve there.
+// Runs in a directory holding a.brl, kept.brl, notes.txt, "-資料 夾.brl", a
+// folder, a link to a.brl and a link to nowhere; relative paths resolve there.
 class BatchRun : public ::testing::Test {
 protected:
     void SetUp() override
@@ -83,7 +120,7 @@ protected:
         previous_ = fs::current_path();
         fs::current_path(dir_.path());
         // char8_t names: a plain string would be read in the ANSI code page on Windows.
-        for (const char8_t* name : {u8"a.brl", u8"notes.txt", u8"-資料 夾.brl"}) {
+        for (const char8_t* name : {u8"a.brl", u8"kept.brl", u8"notes.txt", u8"-資料 夾.brl"}) {
             testing::write_bytes(fs::path(name), "x\r\n");
         }
         fs::create_directory("folder.brl");
@@ -92,33 +129,76 @@ protected:
     }
     void TearDown() override { fs::current_path(previous_); }
 
-    std::vector<std::string> run(const char* list)
+    std::vector<std::string> run(const std::string& list)
     {
-        run_batch(wxString::FromUTF8(list), ports_);
+        const testing::ScopedFaultHook hook([this](FileCall call) { return ports_.fault(call); });
+        run_batch(wxString::FromUTF8(in_folder(list)), ports_, in_hand_);
         return ports_.steps;
+    }
+
+    // "$DIR/" stands for the folder and "$URL/" for its file:// address.
+    [[nodiscard]] std::string in_folder(std::string text) const
+    {
+        const fs::path folder = dir_.path() / "";
+        replace_all(text, "$DIR/", as_string(folder.u8string()));
+        // Windows addresses put a slash before the drive: file:///C:/…
+        const std::string generic = as_string(folder.generic_u8string());
+        replace_all(text, "$URL/", (generic.starts_with("/") ? "file://" : "file:///") + generic);
+        return text;
+    }
+
+    static std::string as_string(const std::u8string& utf8) { return {utf8.begin(), utf8.end()}; }
+
+    static void replace_all(std::string& text, const std::string& from, const std::string& to)
+    {
+        for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+            text.replace(at, from.size(), to);
+        }
     }
 
     testing::TempDir dir_;
     fs::path previous_;
     RecordingPorts ports_;
+    ListedFile in_hand_;
     std::string no_links_;  // why the links are missing, if they are
 };
 
 struct RunCase {
     const char* name;
-    const char* list;
-    std::vector<std::string> steps;
+    const char* list;                // $DIR/ and $URL/ as in_folder() takes them
+    std::vector<std::string> steps;  // the same
     bool needs_links = false;
+    const char* close_during = "";     // the window is closed while this text shows
+    unsigned long lookup_error = 0;    // every look-up after the first clean fails with it
+    const char* failure = nullptr;     // how the failure that ends the run begins
+    const char* in_hand = nullptr;     // the entry it names
 };
 
 class BatchRunCases : public BatchRun, public ::testing::WithParamInterface<RunCase> {};
 
 TEST_P(BatchRunCases, ShowsEachStepInOrder)
 {
-    if (GetParam().needs_links && !no_links_.empty()) {
+    const RunCase& c = GetParam();
+    if (c.needs_links && !no_links_.empty()) {
         GTEST_SKIP() << "this system cannot create symbolic links: " << no_links_;
     }
-    EXPECT_EQ(run(GetParam().list), GetParam().steps);
+    ports_.close_during = in_folder(c.close_during);
+    ports_.lookup_error = c.lookup_error;
+    std::string failure;
+    try {
+        run(c.list);
+    } catch (const CleanupError& error) {
+        failure = error.what();
+    }
+    std::vector<std::string> expected;
+    for (const std::string& step : c.steps) expected.push_back(in_folder(step));
+    EXPECT_EQ(ports_.steps, expected);
+    if (c.failure == nullptr) {
+        EXPECT_EQ(failure, "");
+    } else {
+        EXPECT_EQ(failure.substr(0, std::string(c.failure).size()), c.failure) << failure;
+        EXPECT_EQ(in_hand_.shown.utf8_string(), c.in_hand);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -140,7 +220,45 @@ INSTANTIATE_TEST_SUITE_P(
         RunCase{"any_extension", "notes.txt", {"clean notes.txt", done("notes.txt"), kAllDone}},
         RunCase{"chinese_spaces_leading_dash",
                 "-資料 夾.brl",
-                {"clean -資料 夾.brl", done("-資料 夾.brl"), kAllDone}}),
+                {"clean -資料 夾.brl", done("-資料 夾.brl"), kAllDone}},
+        RunCase{"through_a_file_is_missing", "a.brl/b.brl", {missing("a.brl/b.brl"), kAllDone}},
+        // Explorer's "Copy as path"; the message names the file cleaned.
+        RunCase{"quoted_path",
+                "\"-資料 夾.brl\"\n \"$DIR/a.brl\" ",
+                {"clean -資料 夾.brl", done("-資料 夾.brl"), "clean $DIR/a.brl", done("$DIR/a.brl"), kAllDone}},
+        RunCase{"quoted_missing_shown_as_typed", "\"gone.brl\"\n\"\"", {missing("\"gone.brl\""), missing("\"\""), kAllDone}},
+        RunCase{"file_address_with_percent_escapes",
+                "$URL/-%E8%B3%87%E6%96%99%20%E5%A4%BE.brl",
+                {"clean $DIR/-資料 夾.brl", done("$DIR/-資料 夾.brl"), kAllDone}},
+        RunCase{"file_address_as_typed_unescaped",
+                "$URL/-資料 夾.brl",
+                {"clean $DIR/-資料 夾.brl", done("$DIR/-資料 夾.brl"), kAllDone}},
+        RunCase{"file_address_missing_shown_as_typed", "$URL/gone%20.brl", {missing("$URL/gone%20.brl"), kAllDone}},
+        RunCase{"copy_left_is_done_and_goes_on",
+                "kept.brl\na.brl",
+                {"clean kept.brl", "show 已處理完成：\n\nkept.brl\n\nNOTICE kept.original.brl | 完成 | information",
+                 "clean a.brl", done("a.brl"), kAllDone}},
+        RunCase{.name = "permission_denied_stops",
+                .list = "a.brl\nnotes.txt\na.brl",
+                .steps = {"clean a.brl", done("a.brl")},
+                .lookup_error = kPermissionDenied,
+                .failure = "無法開啟檔案「notes.txt」來讀取：",
+                .in_hand = "notes.txt"},
+        RunCase{.name = "share_gone_stops",
+                .list = "a.brl\n\"gone.brl\"",
+                .steps = {"clean a.brl", done("a.brl")},
+                .lookup_error = kShareGone,
+                .failure = "無法開啟檔案「\"gone.brl\"」來讀取：",
+                .in_hand = "\"gone.brl\""},
+        // The window can only be closed while a message box waits.
+        RunCase{.name = "close_while_a_box_shows",
+                .list = "gone.brl\na.brl\nnotes.txt",
+                .steps = {missing("gone.brl"), "clean a.brl", done("a.brl")},
+                .close_during = "已處理完成：\n\na.brl"},
+        RunCase{.name = "close_while_missing_shows",
+                .list = "gone.brl\na.brl",
+                .steps = {missing("gone.brl")},
+                .close_during = "檔案不存在：\ngone.brl"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BatchRun, FailureEndsTheRunWithoutFurtherMessages)
@@ -148,7 +266,46 @@ TEST_F(BatchRun, FailureEndsTheRunWithoutFurtherMessages)
     ports_.failing = "notes.txt";
     EXPECT_THROW(run("a.brl\nnotes.txt\ngone.brl\na.brl"), std::runtime_error);
     EXPECT_EQ(ports_.steps, (std::vector<std::string>{"clean a.brl", done("a.brl"), "clean notes.txt"}));
+    EXPECT_EQ(in_hand_.shown, "notes.txt");
 }
+
+#ifndef _WIN32
+TEST_F(BatchRun, NameWithQuotesIsTakenAsItStands)
+{
+    testing::write_bytes("\"a.brl\"", "x\r\n");
+    EXPECT_EQ(run("\"a.brl\""), (std::vector<std::string>{"clean \"a.brl\"", done("\"a.brl\""), kAllDone}));
+}
+
+// Runs `body` in a child process, which may give up root's privileges.
+int in_child_process(const std::function<int()>& body)
+{
+    const pid_t child = fork();
+    if (child == 0) _exit(body());
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+TEST_F(BatchRun, FolderThatMayNotBeEnteredStopsTheBatch)
+{
+    fs::create_directory("locked");
+    testing::write_bytes("locked/b.brl", "x\r\n");
+    fs::permissions("locked", fs::perms::none);
+    // Root enters any folder, so the look-up is made as an ordinary user.
+    const int status = in_child_process([&] {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) return 10;
+        try {
+            run("locked/b.brl\na.brl");
+        } catch (const CleanupError& error) {
+            const std::string expected = "無法開啟檔案「locked/b.brl」來讀取：Permission denied";
+            return std::string(error.what()).starts_with(expected) && ports_.steps.empty() ? 0 : 11;
+        }
+        return 12;
+    });
+    fs::permissions("locked", fs::perms::owner_all);
+    EXPECT_EQ(status, 0);
+}
+#endif
 
 TEST_F(BatchRun, PathReachesTheEngineIntact)
 {

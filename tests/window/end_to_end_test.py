@@ -84,6 +84,20 @@ class EndToEnd(unittest.TestCase):
             self.expect_message(program, *message)
         self.assertEqual(self.read("a.brl"), b"abc\r\n" + SEPARATOR + b"1\r\n")
 
+    def test_closing_during_a_batch_ends_it_after_the_file_in_hand(self):
+        self.write("first.brl", b"a  \n")
+        self.write("after.brl", b"b  \n")
+        program = self.start()
+        program.type_file_list("first.brl\nafter.brl")
+        program.press(START)
+        shown = program.message_box()
+        self.assertEqual(shown.text, "已處理完成：\n\nfirst.brl")
+        program.close_window()
+        program.dismiss(shown.node)
+        program.process.wait(timeout=20)
+        self.assertEqual(self.read("first.brl"), b"a\r\n")
+        self.assertEqual(self.read("after.brl"), b"b  \n")
+
     def test_failed_write_ends_the_batch_and_keeps_the_file(self):
         # Past a file-size limit the rewrite fails part-way; the program must
         # survive it, say so, and leave the original bytes.

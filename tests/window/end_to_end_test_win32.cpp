@@ -110,8 +110,10 @@ TEST_F(EndToEnd, BatchCleansListedFilesAndReportsEach)
     fs::create_directory(path("folder.brl"));
     const RunningProgram& program = start();
     // Padded with spaces and an ideographic space, a blank line, a missing
-    // file, a folder, and the first file again.
-    const std::wstring typed = wide("a.brl\r\n  資料 夾\\第 一.brl \u3000\r\n\r\nnope.brl\r\nfolder.brl\r\na.brl\r\n");
+    // file, a folder, the first file again, and again as Explorer's "Copy as
+    // path" gives it.
+    const std::wstring typed = wide("a.brl\r\n  資料 夾\\第 一.brl \u3000\r\n\r\nnope.brl\r\nfolder.brl\r\na.brl\r\n") +
+                               L"\"" + path("a.brl").wstring() + L"\"\r\n";
     program.type_file_list(typed);
     program.press(wide(kStart));
 
@@ -120,6 +122,7 @@ TEST_F(EndToEnd, BatchCleansListedFilesAndReportsEach)
     expect_message("錯誤", "檔案不存在：\nnope.brl");
     expect_message("錯誤", "檔案不存在：\nfolder.brl");
     expect_message("完成", "已處理完成：\n\na.brl");
+    expect_message("完成", "已處理完成：\n\n" + utf8(path("a.brl").wstring()));
     expect_message("完成", "全部檔案處理完成！");
     EXPECT_TRUE(program.no_message_box(std::chrono::seconds(1)));
 
@@ -128,6 +131,22 @@ TEST_F(EndToEnd, BatchCleansListedFilesAndReportsEach)
     EXPECT_TRUE(fs::is_directory(path("folder.brl")));
     EXPECT_FALSE(fs::exists(path("nope.brl")));
     EXPECT_EQ(program.file_list(), typed);
+}
+
+TEST_F(EndToEnd, ClosingDuringABatchEndsItAfterTheFileInHand)
+{
+    write("first.brl", "a  \n");
+    write("after.brl", "b  \n");
+    const RunningProgram& program = start();
+    program.type_file_list(L"first.brl\r\nafter.brl");
+    program.press(wide(kStart));
+    const ShownMessage shown = program.message_box();
+    EXPECT_EQ(utf8(shown.text), "已處理完成：\n\nfirst.brl");
+    program.close_window();
+    program.dismiss(shown);
+    EXPECT_TRUE(program.ends_within(std::chrono::seconds(10)));
+    EXPECT_EQ(read("first.brl"), "a\r\n");
+    EXPECT_EQ(read("after.brl"), "b  \n");
 }
 
 TEST_F(EndToEnd, ChosenFileIsMergedIntoTheList)

@@ -1,3 +1,4 @@
+#include "fault_hook.h"
 #include "main_frame.h"
 #include "platform.h"
 #include "temp_dir.h"
@@ -5,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/button.h>
+#include <wx/dataobj.h>
 #include <wx/dnd.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -20,7 +22,18 @@
 #define HAS_FILE_SIZE_LIMIT 1
 #endif
 
+#ifdef __WXGTK__
+#include <gtk/gtk.h>
+#endif
+
+#ifdef _WIN32
+#include "windows_api.h"
+#else
+#include <cerrno>
+#endif
+
 #include <functional>
+#include <vector>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -65,6 +78,12 @@ public:
         expectation.prefix_ = true;
         return expectation;
     }
+    // Does something more while the box shows, as the user could.
+    ExpectMessage whileShown(std::function<void()> action) &&
+    {
+        whileShown_ = std::move(action);
+        return std::move(*this);
+    }
 
 protected:
     int OnInvoked(wxMessageDialog* dialog) const override
@@ -80,6 +99,7 @@ protected:
         const long style = dialog->GetMessageDialogStyle();
         EXPECT_EQ(style & wxICON_MASK, icon_) << text;
         EXPECT_EQ(style & (wxOK | wxCANCEL | wxYES_NO), wxOK) << text;
+        if (whileShown_) whileShown_();
         return wxID_OK;
     }
     wxString GetDefaultDescription() const override { return "message box \"" + wxString::FromUTF8(text_) + "\""; }
@@ -89,7 +109,34 @@ private:
     std::string caption_;
     long icon_;
     bool prefix_ = false;
+    std::function<void()> whileShown_;
 };
+
+// Which of these names each of the file dialog's filters lets through.
+std::vector<std::string> filtered_names(wxFileDialog& dialog)
+{
+    std::vector<std::string> shown;
+#ifdef __WXGTK__
+    GSList* filters = gtk_file_chooser_list_filters(GTK_FILE_CHOOSER(dialog.GetHandle()));
+    for (GSList* item = filters; item != nullptr; item = item->next) {
+        GtkFileFilter* filter = GTK_FILE_FILTER(item->data);
+        std::string names = gtk_file_filter_get_name(filter) + std::string(":");
+        for (const char* name : {"a.brl", "BOOK.BRL", "x.Brl", "a.txt", "no-extension"}) {
+            GtkFileFilterInfo info{};
+            info.contains = static_cast<GtkFileFilterFlags>(GTK_FILE_FILTER_FILENAME | GTK_FILE_FILTER_DISPLAY_NAME);
+            info.filename = name;
+            info.display_name = name;
+            if (gtk_file_filter_filter(filter, &info)) names += std::string(" ") + name;
+        }
+        shown.push_back(names);
+    }
+    g_slist_free(filters);
+#else
+    // Windows matches a pattern whatever the case; the wildcard is all there is to see.
+    shown.push_back(dialog.GetWildcard().utf8_string());
+#endif
+    return shown;
+}
 
 // The file dialog with its message, filter and style; answers with the given
 // file, or cancels when there is none.
@@ -101,7 +148,14 @@ protected:
     int OnInvoked(wxFileDialog* dialog) const override
     {
         EXPECT_EQ(dialog->GetMessage().utf8_string(), "選擇 BRL 檔案");
-        EXPECT_EQ(dialog->GetWildcard().utf8_string(), "BRL files (*.brl)|*.brl");
+#ifdef __WXGTK__
+        EXPECT_EQ(filtered_names(*dialog), (std::vector<std::string>{"BRL files (*.brl): a.brl BOOK.BRL x.Brl",
+                                                                      "所有檔案 (*.*): a.brl BOOK.BRL x.Brl a.txt "
+                                                                      "no-extension"}));
+#else
+        EXPECT_EQ(filtered_names(*dialog),
+                  (std::vector<std::string>{"BRL files (*.brl)|*.brl|所有檔案 (*.*)|*.*"}));
+#endif
         const long kinds = wxFD_OPEN | wxFD_SAVE | wxFD_OVERWRITE_PROMPT | wxFD_FILE_MUST_EXIST | wxFD_MULTIPLE |
                            wxFD_CHANGE_DIR | wxFD_PREVIEW | wxFD_SHOW_HIDDEN | wxFD_NO_FOLLOW;
         EXPECT_EQ(dialog->GetWindowStyle() & kinds, wxFD_OPEN | wxFD_MULTIPLE);
@@ -130,6 +184,7 @@ protected:
     }
     void TearDown() override
     {
+        if (frame_ == nullptr) return;  // closed by the test
         frame_->Destroy();
         wxTheApp->ProcessIdle();  // deletes the destroyed frame
     }
@@ -320,6 +375,101 @@ TEST_F(MainFrameTest, DroppedFilesAreMergedLikeChosenOnes)
     EXPECT_TRUE(target->OnDropFiles(0, 0, dropped));
     EXPECT_EQ(list().GetValue(), "/d/a.brl\n/d/b.brl");
 }
+
+TEST_F(MainFrameTest, CleanedFileWhoseCopyStaysIsDoneAndTheBatchGoesOn)
+{
+    const fs::path first = dir_ / "first.brl";
+    const fs::path after = dir_ / "after.brl";
+    testing::write_bytes(first, "a  \n");
+    testing::write_bytes(after, "b  \n");
+    setList(dir_.path(), {first.string(), after.string()});
+    // Another program holds each copy, so that it cannot be removed once its
+    // file is written (cut to its new length).
+#ifdef _WIN32
+    const Fault held{Fault::Kind::error, ERROR_SHARING_VIOLATION};
+#else
+    const Fault held{Fault::Kind::error, EBUSY};
+#endif
+    {
+        bool written = false;
+        const testing::ScopedFaultHook hook([&](FileCall call) {
+            written = written || call == FileCall::set_length;
+            if (!written || call != FileCall::remove) return Fault{};
+            written = false;
+            return held;
+        });
+        const std::string copy = (dir_ / "first.original.brl").string();
+        wxTEST_DIALOG(click(kStart),
+                      ExpectMessage::startingWith("已處理完成：\n\n" + first.string() + "\n\n檔案「" + first.string() +
+                                                      "」已整理並存檔，但寫入前先另存的原本內容「" + copy + "」無法刪除：",
+                                                  "完成", wxICON_INFORMATION),
+                      ExpectMessage::startingWith("已處理完成：\n\n" + after.string() + "\n\n", "完成",
+                                                  wxICON_INFORMATION),
+                      ExpectMessage("全部檔案處理完成！", "完成", wxICON_INFORMATION));
+    }
+    EXPECT_EQ(testing::read_bytes(first), "a\r\n");
+    EXPECT_EQ(testing::read_bytes(after), "b\r\n");
+    EXPECT_EQ(testing::read_bytes(dir_ / "first.original.brl"), "a  \n");
+    EXPECT_EQ(testing::read_bytes(dir_ / "after.original.brl"), "b  \n");
+}
+
+TEST_F(MainFrameTest, ClosingDuringABatchEndsItAfterTheFileInHand)
+{
+    const fs::path first = dir_ / "first.brl";
+    const fs::path after = dir_ / "after.brl";
+    testing::write_bytes(first, "a  \n");
+    testing::write_bytes(after, "b  \n");
+    setList(dir_.path(), {first.string(), after.string()});
+    MainFrame* const frame = frame_;
+
+    wxTEST_DIALOG(click(kStart), ExpectMessage("已處理完成：\n\n" + first.string(), "完成", wxICON_INFORMATION)
+                                     .whileShown([frame] { EXPECT_FALSE(frame->Close()); }));
+
+    EXPECT_EQ(testing::read_bytes(first), "a\r\n");
+    EXPECT_EQ(testing::read_bytes(after), "b  \n");
+    wxTheApp->ProcessIdle();  // deletes the destroyed frame
+    EXPECT_EQ(wxTopLevelWindows.Find(frame), nullptr) << "the window stayed";
+    frame_ = nullptr;
+}
+
+TEST_F(MainFrameTest, ClosingWithoutABatchClosesAtOnce)
+{
+    MainFrame* const frame = frame_;
+    EXPECT_TRUE(frame->Close());
+    wxTheApp->ProcessIdle();
+    EXPECT_EQ(wxTopLevelWindows.Find(frame), nullptr);
+    frame_ = nullptr;
+}
+
+#ifndef _WIN32
+// A name from an old archive, with a Big5 byte that is no UTF-8, dropped
+// from the file manager (which hands over a file:// address) or pasted as
+// that address, reaches the file unchanged.
+TEST_F(MainFrameTest, NameThatIsNotUtf8ReachesTheFile)
+{
+    const fs::path file = dir_.path() / "\xA6" "book.brl";
+    testing::write_bytes(file, "a  \n");
+    const std::string address = "file://" + dir_.path().string() + "/%A6book.brl";
+    wxFileDataObject dropped;
+    ASSERT_TRUE(dropped.SetData(address.size() + 1, (address + "\r\n").c_str()));
+    auto* target = dynamic_cast<wxFileDropTarget*>(list().GetDropTarget());
+    ASSERT_NE(target, nullptr);
+    ASSERT_EQ(dropped.GetFilenames().size(), 1U);
+    const wxString shown = dropped.GetFilenames()[0];
+    EXPECT_TRUE(target->OnDropFiles(0, 0, dropped.GetFilenames()));
+
+    const auto expect_cleaned = [&](const std::string& bytes) {
+        testing::write_bytes(file, bytes + "  \n");
+        wxTEST_DIALOG(click(kStart),
+                      ExpectMessage("已處理完成：\n\n" + shown.utf8_string(), "完成", wxICON_INFORMATION),
+                      ExpectMessage("全部檔案處理完成！", "完成", wxICON_INFORMATION));
+        EXPECT_EQ(testing::read_bytes(file), bytes + "\r\n");
+    };
+    expect_cleaned("dropped");
+    list().SetValue(address);
+    expect_cleaned("pasted");
+}
+#endif
 
 }  // namespace
 }  // namespace velmora

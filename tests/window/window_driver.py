@@ -30,18 +30,39 @@ def wait_for(what, probe, seconds=WAIT_SECONDS):
 
 
 _display = None
+_xlib = None
 
 
 def hold_display():
     """Keeps one connection to the X server open from now on. Xvfb resets
     itself whenever its last client leaves, and a program that connects
     during the reset fails to start; while this connection stays, none happens."""
-    global _display
+    global _display, _xlib
     if _display:
         return
-    xlib = ctypes.CDLL(ctypes.util.find_library("X11"))
-    xlib.XOpenDisplay.restype = ctypes.c_void_p
-    _display = wait_for(f"the X display {os.environ.get('DISPLAY')!r}", lambda: xlib.XOpenDisplay(None))
+    _xlib = ctypes.CDLL(ctypes.util.find_library("X11"))
+    _xlib.XOpenDisplay.restype = ctypes.c_void_p
+    _xlib.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    _xlib.XInternAtom.restype = ctypes.c_ulong
+    _xlib.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
+    _xlib.XFlush.argtypes = [ctypes.c_void_p]
+    _display = wait_for(f"the X display {os.environ.get('DISPLAY')!r}", lambda: _xlib.XOpenDisplay(None))
+
+
+class _ClientMessage(ctypes.Structure):
+    """XClientMessageEvent, padded to the size of an XEvent."""
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                ("format", ctypes.c_int), ("data", ctypes.c_long * 5), ("pad", ctypes.c_long * 12)]
+
+
+def ask_to_close(window):
+    """Sends the window WM_DELETE_WINDOW, as a window manager's close box does."""
+    protocols = _xlib.XInternAtom(_display, b"WM_PROTOCOLS", 0)
+    event = _ClientMessage(type=33, window=window, message_type=protocols, format=32)  # 33: ClientMessage
+    event.data[0] = _xlib.XInternAtom(_display, b"WM_DELETE_WINDOW", 0)
+    _xlib.XSendEvent(_display, window, 0, 0, ctypes.byref(event))
+    _xlib.XFlush(_display)
 
 
 def descendants(node):
@@ -147,6 +168,14 @@ class RunningProgram:
         assert len(buttons) == 1, f"expected one button, found {[b.name for b in buttons]}"
         buttons[0].queryAction().doAction(0)
         wait_for("the message box to close", lambda: not is_showing(box) or self.process.poll() is not None)
+
+    def close_window(self):
+        """Asks the main window to close, as its title bar's close box does."""
+        found = subprocess.run(["xdotool", "search", "--all", "--pid", str(self.process.pid), "--name", "^Velmora$"],
+                               capture_output=True, text=True, timeout=WAIT_SECONDS)
+        windows = found.stdout.split()
+        assert len(windows) == 1, f"expected one main window, found {windows}"
+        ask_to_close(int(windows[0]))
 
     def stderr(self):
         with open(self.stderr_path, encoding="utf-8", errors="replace") as stderr:

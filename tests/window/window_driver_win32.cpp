@@ -199,6 +199,18 @@ void RunningProgram::press(const std::wstring& label) const
     if (!PostMessageW(button(label), BM_CLICK, 0, 0)) throw std::runtime_error("cannot post BM_CLICK");
 }
 
+void RunningProgram::close_window() const
+{
+    // The close box goes through WM_SYSCOMMAND to WM_CLOSE; a window that a
+    // message box has disabled still receives the WM_CLOSE.
+    if (!PostMessageW(frame_, WM_CLOSE, 0, 0)) throw std::runtime_error("cannot post WM_CLOSE");
+}
+
+bool RunningProgram::ends_within(std::chrono::milliseconds wait) const
+{
+    return WaitForSingleObject(process_.hProcess, static_cast<DWORD>(wait.count())) == WAIT_OBJECT_0;
+}
+
 HWND RunningProgram::find_message_box() const
 {
     for (HWND window : top_level_windows()) {

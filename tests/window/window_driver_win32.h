@@ -46,6 +46,10 @@ public:
     void type_file_list(const std::wstring& text) const;
     [[nodiscard]] std::wstring file_list() const;
     void press(const std::wstring& label) const;
+    /// Asks the main window to close, as its title bar's close box does.
+    void close_window() const;
+    /// True when the program has ended within the wait.
+    [[nodiscard]] bool ends_within(std::chrono::milliseconds wait) const;
 
     /// The message box shown now, or the next one to appear within the wait.
     [[nodiscard]] ShownMessage message_box(std::chrono::milliseconds wait = 20s) const;

@@ -74,16 +74,27 @@ void cleanup_pass(LineList& lines);
 /// Detects the encoding of the file at path from all of its bytes.
 [[nodiscard]] EncodingName myFileCode(const std::filesystem::path& path);
 
-/// True when the path names an existing regular file, following links; a
-/// folder or a link that leads nowhere is none.
+/// True when the path names an existing regular file, following links; false
+/// when nothing is there: no such file, no such folder on the path, a folder,
+/// or a link that leads nowhere. Throws CleanupError when the system cannot
+/// tell (a folder that may not be entered, a failing disk, a share gone).
 [[nodiscard]] bool is_existing_regular_file(const std::filesystem::path& path);
+
+/// The copy of a file's original bytes that stayed beside it although the
+/// file was cleaned and saved: it could not be removed.
+struct KeptCopy {
+    std::filesystem::path copy;
+    std::string notice;  // for the user: which copy stayed, why, and that it may be deleted
+};
 
 /// Cleans the file at path and rewrites it in place, in its own encoding.
 /// Every character the rules do not touch keeps the exact bytes it was read
 /// from; a file for which that cannot be made sure is refused. Throws
 /// CleanupError, or std::bad_alloc when the file and its cleaned form do not
-/// fit in memory; on any failure the file keeps its original bytes.
-void myDelBrlPgsl(const std::filesystem::path& path);
+/// fit in memory; on any failure the file keeps its original bytes. Returns
+/// the copy made before writing when it stayed: the file is cleaned all the
+/// same (most callers only clean, so the result may go unread).
+std::optional<KeptCopy> myDelBrlPgsl(const std::filesystem::path& path);
 
 /// What the user is told when cleaning the file ran out of memory.
 [[nodiscard]] CleanupError too_large_for_memory(const std::filesystem::path& file);

@@ -1,0 +1,109 @@
+// Linux: GTK, and file names that are bytes.
+#include "platform.h"
+
+#include <wx/stattext.h>
+#include <wx/strconv.h>
+#include <wx/textctrl.h>
+
+#include <wx/toplevel.h>
+
+#include <gtk/gtk.h>
+
+#include <csignal>
+#include <memory>
+#include <string>
+
+namespace velmora {
+
+namespace {
+
+// GTK's patterns are case-sensitive: one per way of writing the extension.
+wxString every_case_of(const wxString& extension)
+{
+    wxString patterns;
+    const std::size_t count = std::size_t{1} << extension.length();
+    for (std::size_t mask = 0; mask < count; ++mask) {
+        wxString pattern = "*.";
+        for (std::size_t i = 0; i < extension.length(); ++i) {
+            const wxString letter(extension[i]);
+            pattern += (mask >> i) & 1U ? letter.Upper() : letter.Lower();
+        }
+        if (!patterns.empty()) patterns += ';';
+        patterns += pattern;
+    }
+    return patterns;
+}
+
+// GTK drops a window's close request while a modal box in its group holds
+// the grab, and so does wxWidgets while a modal dialog is open; here it is
+// taken before either and handed to the window as a close event.
+void close_while_modal(GdkEvent* event, gpointer data)
+{
+    auto* window = static_cast<wxTopLevelWindow*>(data);
+    GtkWidget* widget = window->GetHandle();
+    if (event->type == GDK_DELETE && event->any.window == gtk_widget_get_window(widget) &&
+        gtk_window_group_get_current_grab(gtk_window_get_group(GTK_WINDOW(widget))) != nullptr) {
+        window->Close();
+        return;
+    }
+    gtk_main_do_event(event);
+}
+
+}  // namespace
+
+std::filesystem::path to_path(const wxString& entry)
+{
+    // The toolkit read the chooser's and the drops' names with this
+    // conversion; it gives back their bytes, valid UTF-8 or not.
+    const wxCharBuffer bytes = entry.fn_str();
+    return std::filesystem::path(std::string(bytes.data(), bytes.length()));
+}
+
+std::optional<ListedFile> file_url_target(const wxString& address)
+{
+    if (!address.Lower().StartsWith("file:")) return std::nullopt;
+    // GLib decodes addresses as the file manager made them: percent escapes
+    // to bytes, "localhost" as this computer.
+    gchar* host = nullptr;
+    const std::unique_ptr<gchar, decltype(&g_free)> name(g_filename_from_uri(address.utf8_str(), &host, nullptr),
+                                                         g_free);
+    const std::unique_ptr<gchar, decltype(&g_free)> host_owner(host, g_free);
+    if (!name || (host != nullptr && std::string(host) != "localhost")) return std::nullopt;
+    return ListedFile{wxString(name.get(), *wxConvFileName), std::filesystem::path(std::string(name.get()))};
+}
+
+wxString brl_file_wildcard()
+{
+    // "*.*" would leave out names without a dot.
+    return "BRL files (*.brl)|" + every_case_of("brl") + "|" + wxString::FromUTF8("所有檔案 (*.*)") + "|*";
+}
+
+void ignore_file_size_signal()
+{
+    std::signal(SIGXFSZ, SIG_IGN);
+}
+
+void name_after_label(wxTextCtrl& box, wxStaticText& label)
+{
+    // The label's relation and the box's name are what screen readers read.
+    GtkWidget* text_view = box.GetConnectWidget();
+    if (!GTK_IS_LABEL(label.GetHandle()) || !GTK_IS_TEXT_VIEW(text_view)) return;
+    gtk_label_set_mnemonic_widget(GTK_LABEL(label.GetHandle()), text_view);
+    atk_object_set_name(gtk_widget_get_accessible(text_view), label.GetLabel().utf8_str());
+}
+
+void pass_close_requests_through_modal_boxes(wxTopLevelWindow& window)
+{
+    // The program has one window, so its handler is the only one. HACK:
+    // wxYield() puts GTK's own handler back; nothing here yields, and
+    // where something did, a close during a box would be dropped as before.
+    gdk_event_handler_set(close_while_modal, &window, nullptr);
+    window.Bind(wxEVT_DESTROY, [&window](wxWindowDestroyEvent& event) {
+        if (event.GetEventObject() == &window) {
+            gdk_event_handler_set([](GdkEvent* plain, gpointer) { gtk_main_do_event(plain); }, nullptr, nullptr);
+        }
+        event.Skip();
+    });
+}
+
+}  // namespace velmora

@@ -1,0 +1,48 @@
+// Windows: UTF-16 file names, and the system's own file dialog.
+#include "platform.h"
+
+#include <wx/filename.h>
+#include <wx/filesys.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+namespace velmora {
+
+std::filesystem::path to_path(const wxString& entry)
+{
+    // Windows paths are UTF-16: build from the wide string as it is.
+    return std::filesystem::path(entry.ToStdWstring());
+}
+
+std::optional<ListedFile> file_url_target(const wxString& address)
+{
+    if (!address.Lower().StartsWith("file:")) return std::nullopt;
+    // wxWidgets turns file:///C:/a%20b.brl into C:\a b.brl, and
+    // file://server/share/… into a network path.
+    const wxString path = wxFileSystem::URLToFileName("file:" + address.Mid(5)).GetFullPath();
+    if (path.empty()) return std::nullopt;
+    return ListedFile{path, to_path(path)};
+}
+
+wxString brl_file_wildcard()
+{
+    // Windows matches patterns whatever the case.
+    return "BRL files (*.brl)|*.brl|" + wxString::FromUTF8("所有檔案 (*.*)") + "|*.*";
+}
+
+void ignore_file_size_signal()
+{
+    // Windows has no such signal: a write past a limit fails with an error.
+}
+
+void name_after_label(wxTextCtrl&, wxStaticText&)
+{
+    // Windows screen readers name a box after the static text created just before it.
+}
+
+void pass_close_requests_through_modal_boxes(wxTopLevelWindow&)
+{
+    // A window that a message box has disabled still gets its WM_CLOSE.
+}
+
+}  // namespace velmora
