@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "encode_for_test.h"
+#include "encodings/text_codec.h"
 #include "failure_message.h"
 #include "mostly_ascii.h"
 #include "temp_dir.h"
@@ -164,6 +165,11 @@ INSTANTIATE_TEST_SUITE_P(
         // A4 6A A4 70 is 大小 in Big5, not "¤j¤p".
         ReadingCase{"PatternAfterBig5Characters", mostly_ascii_lines() + "\xA4j\xA4p#.1 \r\n",
                     mostly_ascii_lines() + "\xA4j\xA4p#.1\r\n", false},
+        // glibc's 1258 merges d with F2 and q with CC, so it cannot give these
+        // Big5 bytes back: it is no reading, and the double-byte pages agree.
+        ReadingCase{"Big5That1258CannotGiveBack", "text text text text \xA4\xB9" "d\xF2\xD4 \r\nq\xCC\xD3i\xEC\xAD\r\n",
+                    "text text text text \xA4\xB9" "d\xF2\xD4\r\nq\xCC\xD3i\xEC\xAD\r\n", true, kBig5System,
+                    "WINDOWS-1258"},
         // What must not be refused: text no double-byte page reads.
         ReadingCase{"Latin1NoBreakSpaceAfterALetter", kFrench + kFrench + "caf\xE9 abc\xA0\r\n",
                     kFrench + kFrench + "caf\xE9 abc\r\n", true, kUtf8System, "ISO-8859-1"},
@@ -192,6 +198,20 @@ TEST(ReadingDisagreement, NamesTheReadingsAndTheFirstLineWhereTheyPart)
     EXPECT_THAT(message, HasSubstr("CP950（Big5）"));
     EXPECT_THAT(message, HasSubstr("CP932（Shift_JIS）"));
     EXPECT_THAT(message, HasSubstr("從第 82 行起不同"));
+}
+
+// Read as ISO-2022-KR, the header is an empty first line and "SO !! SI" an
+// ideographic space; the escape header is written once, at the start, so the
+// written results part where the last line goes, not after the header.
+TEST(ReadingDisagreement, NamesTheLineOfTheWrittenResultsWhereAnEscapeEncodingParts)
+{
+    if (!has_codec("ISO-2022-KR")) GTEST_SKIP() << "this system has no converter for ISO-2022-KR";
+    const TempDir dir;
+    const auto file = dir / "book.brl";
+    write_bytes(file, "\x1B$)C\nabc \n\x0E" "0!\x0F x\n\x0E!!\x0F\n");
+    const std::string message = failure_of(file);
+    EXPECT_THAT(message, HasSubstr("ISO-2022-KR"));
+    EXPECT_THAT(message, HasSubstr("從第 4 行起不同"));
 }
 
 TEST(ReadingDisagreement, WithoutAGuessTheSystemEncodingIsNotCalledDetected)

@@ -136,11 +136,14 @@ ReadingChoice choose_reading(std::string_view bytes, const std::filesystem::path
         choice.texts.push_back(*std::move(decoded.text));
         return choice;
     }
-    // A single-byte page that reads the bytes but cannot give them back (one
-    // that merges a letter with its mark) is refused as it stands: what a
-    // double-byte page would make of such text is no better a guess.
-    if (first_round_trip_difference(*decoded.text, bytes, encoding, file)) return one_reading(encoding);
-    return plausible_readings(bytes, file, Reading{encoding, *std::move(decoded.text)}, one_reading(encoding));
+    // A single-byte page that cannot give the bytes back (one that merges a
+    // letter with its mark) is no reading, as a double-byte page that cannot
+    // is none; the file is refused through it only when no reading is left.
+    std::optional<Reading> single_byte;
+    if (!first_round_trip_difference(*decoded.text, bytes, encoding, file)) {
+        single_byte = Reading{encoding, *std::move(decoded.text)};
+    }
+    return plausible_readings(bytes, file, std::move(single_byte), one_reading(encoding));
 }
 
 }  // namespace velmora
