@@ -13,6 +13,15 @@ namespace {
 
 bool is_high(char byte) { return (static_cast<unsigned char>(byte) & 0x80) != 0; }
 
+// Whether the byte can follow the first byte of a character in an encoding
+// tried: a digit in GB18030's four-byte forms, 0x40 and up as the second byte
+// in Big5, GBK, Shift_JIS and EUC-KR. Space, comma and the like never do.
+bool may_be_inside_a_character(char byte)
+{
+    const auto value = static_cast<unsigned char>(byte);
+    return (value >= '0' && value <= '9') || value >= 0x40;
+}
+
 }  // namespace
 
 void require_exact_round_trip(std::string_view text, std::string_view bytes, const std::string& encoding,
@@ -55,6 +64,7 @@ void require_substitutions_outside_characters(std::string_view bytes, const Subs
     // replacements are ASCII, and neither table's first rule can start a
     // match for the second right after such a byte.
     for (const Substitution& rule : rules) {
+        if (!may_be_inside_a_character(rule.pattern.front())) continue;
         for (std::size_t at = bytes.find(rule.pattern, 1); at != std::string_view::npos;
              at = bytes.find(rule.pattern, at + 1)) {
             if (is_high(bytes[at - 1])) throw uncertain_substitution(file, shown, at);

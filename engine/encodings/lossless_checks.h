@@ -28,9 +28,9 @@ void require_whole_characters_at_line_ends(std::string_view bytes, const SingleB
                                            std::string_view shown, const std::filesystem::path& file);
 
 /// The second byte of a double-byte character is often an ASCII letter or
-/// sign: a substitution that would match right after a byte outside ASCII may
-/// begin inside a character. Throws CleanupError instead of changing text that
-/// may not be there.
+/// sign: a substitution whose first byte can be such a byte, and that would
+/// match right after a byte outside ASCII, may begin inside a character.
+/// Throws CleanupError instead of changing text that may not be there.
 void require_substitutions_outside_characters(std::string_view bytes, const SubstitutionTable& rules,
                                               std::string_view shown, const std::filesystem::path& file);
 
