@@ -73,39 +73,13 @@ CleanedBytes clean_in_one_reading(std::string_view bytes, ReadingChoice choice,
     return {encoding, clean_and_encode(text, encoding, file, output_size_hint(bytes)), {encoding}};
 }
 
-// One line as the rules leave it, told apart by what the pass looks at:
-// its bytes in the reading's encoding, and whether it is a short page line.
-struct PreparedLine {
-    ByteBuffer bytes;
-    bool short_page = false;
-    friend bool operator==(const PreparedLine&, const PreparedLine&) = default;
-};
-
-PreparedLine prepared_line(std::string_view line, const std::string& encoding, const std::filesystem::path& file)
+// The line of the cleaned output (from 1) on which two readings' written
+// bytes first part: LF is a byte of its own in every reading tried, and
+// ends every output line.
+std::size_t first_parting_line(std::string_view first, std::string_view second)
 {
-    std::string scratch;
-    const std::string_view prepared = prepare_line_view(line, scratch);
-    TextEncoder encoder(encoding, file, prepared.size());
-    encoder.append(prepared);
-    return {encoder.finish(), is_short_page_line(prepared)};
-}
-
-// The first line (from 1) of the file that the rules treat differently
-// under the two readings. Lines match one to one: CR and LF are bytes of
-// their own in every reading tried.
-std::optional<std::size_t> first_parting_line(std::string_view bytes, const std::string& first,
-                                              const std::string& second, const std::filesystem::path& file)
-{
-    const ByteBuffer first_text = decode_text(bytes, first, file);
-    const ByteBuffer second_text = decode_text(bytes, second, file);
-    LineCursor first_lines(first_text);
-    LineCursor second_lines(second_text);
-    for (std::size_t number = 1;; ++number) {
-        const std::optional<std::string_view> a = first_lines.next();
-        const std::optional<std::string_view> b = second_lines.next();
-        if (!a || !b) return std::nullopt;
-        if (prepared_line(*a, first, file) != prepared_line(*b, second, file)) return number;
-    }
+    const auto parted = std::mismatch(first.begin(), first.end(), second.begin(), second.end()).first;
+    return 1 + static_cast<std::size_t>(std::count(first.begin(), parted, '\n'));
 }
 
 // Cleans the text under every reading; writes only what they all agree on.
@@ -133,7 +107,7 @@ CleanedBytes clean_in_agreeing_readings(std::string_view bytes, ReadingChoice ch
     }
     const std::string& second = readings[static_cast<std::size_t>(parted - results.begin())];
     throw readings_disagree(file, readings, readings.front(), second,
-                            first_parting_line(bytes, readings.front(), second, file));
+                            first_parting_line(results.front(), *parted));
 }
 
 }  // namespace
