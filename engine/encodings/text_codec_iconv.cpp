@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <utf8/unchecked.h>
 
@@ -367,5 +368,114 @@ TextEncoder::~TextEncoder() = default;
 void TextEncoder::append(std::string_view utf8) { impl_->append(utf8); }
 
 ByteBuffer TextEncoder::finish() { return impl_->finish(); }
+
+class LineCodec::Impl {
+public:
+    Impl(const std::string& encoding, const std::filesystem::path& file)
+    {
+        const std::string codec_name = reading_form(encoding, {}).codec_name;
+        direct_ = direct_form(codec_name);
+        if (direct_ != DirectForm::none) return;
+        decoder_ = std::make_unique<Codec>(open_codec(kWideText, codec_name, encoding, file));
+        encoder_ = std::make_unique<Codec>(open_codec(codec_name, kWideText, encoding, file));
+    }
+
+    std::optional<std::size_t> decode(std::string_view line, ByteBuffer& text)
+    {
+        text.clear();
+        if (direct_ != DirectForm::none) {
+            const std::size_t bad = direct_ == DirectForm::utf8 ? first_invalid_utf8(line) : first_non_ascii(line);
+            if (bad != line.size()) return bad;
+            text.assign(line);
+            return std::nullopt;
+        }
+        call_iconv(&iconv, decoder_->get(), nullptr, nullptr, nullptr, nullptr);
+        const char* in = line.data();
+        std::size_t in_left = line.size();
+        // The last call, with no input, gives what a composing decoder (1258) holds back.
+        for (bool flushing = false;;) {
+            char* out = reinterpret_cast<char*>(block_);
+            std::size_t out_left = sizeof block_;
+            const std::size_t result = flushing
+                                           ? call_iconv(&iconv, decoder_->get(), nullptr, nullptr, &out, &out_left)
+                                           : call_iconv(&iconv, decoder_->get(), &in, &in_left, &out, &out_left);
+            const int error = errno;
+            append_utf8(std::wstring_view(block_, (sizeof block_ - out_left) / sizeof(wchar_t)), text);
+            if (result != static_cast<std::size_t>(-1)) {
+                if (flushing) return std::nullopt;
+                flushing = true;
+                continue;
+            }
+            // EILSEQ: an invalid sequence; EINVAL: the line ends inside one.
+            if (error != E2BIG) return static_cast<std::size_t>(in - line.data());
+        }
+    }
+
+    std::optional<char32_t> encode(std::string_view text, ByteBuffer& bytes)
+    {
+        if (direct_ == DirectForm::utf8) {
+            bytes.append(text);
+            return std::nullopt;
+        }
+        if (direct_ == DirectForm::ascii) {
+            if (const std::size_t bad = first_non_ascii(text); bad != text.size()) {
+                return first_code_point(text.substr(bad));
+            }
+            bytes.append(text);
+            return std::nullopt;
+        }
+        wide_.clear();
+        append_code_points(text, wide_);
+        const char* in = reinterpret_cast<const char*>(wide_.data());
+        std::size_t in_left = wide_.size() * sizeof(wchar_t);
+        while (in_left != 0) {
+            char block[kOutputBlock];
+            char* out = block;
+            std::size_t out_left = sizeof block;
+            const std::size_t result = call_iconv(&iconv, encoder_->get(), &in, &in_left, &out, &out_left);
+            const int error = errno;
+            bytes.append(block, sizeof block - out_left);
+            if (result == static_cast<std::size_t>(-1) && error != E2BIG) {
+                wchar_t rejected = 0;
+                std::memcpy(&rejected, in, sizeof rejected);
+                return static_cast<char32_t>(rejected);
+            }
+        }
+        for (;;) {  // whatever the encoder holds back
+            char block[kOutputBlock];
+            char* out = block;
+            std::size_t out_left = sizeof block;
+            const std::size_t result = call_iconv(&iconv, encoder_->get(), nullptr, nullptr, &out, &out_left);
+            const int error = errno;
+            bytes.append(block, sizeof block - out_left);
+            if (result != static_cast<std::size_t>(-1)) return std::nullopt;
+            if (error != E2BIG) return U'\uFFFD';
+        }
+    }
+
+private:
+    DirectForm direct_ = DirectForm::none;
+    std::unique_ptr<Codec> decoder_;
+    std::unique_ptr<Codec> encoder_;
+    wchar_t block_[kOutputBlock / sizeof(wchar_t)];
+    std::wstring wide_;
+};
+
+LineCodec::LineCodec(const std::string& encoding, const std::filesystem::path& file)
+    : impl_(std::make_unique<Impl>(encoding, file))
+{
+}
+
+LineCodec::~LineCodec() = default;
+
+std::optional<std::size_t> LineCodec::decode(std::string_view line, ByteBuffer& text)
+{
+    return impl_->decode(line, text);
+}
+
+std::optional<char32_t> LineCodec::encode(std::string_view text, ByteBuffer& bytes)
+{
+    return impl_->encode(text, bytes);
+}
 
 }  // namespace velmora

@@ -1,0 +1,27 @@
+// Whether a line of ASCII bytes reads the same in an encoding, so that it can
+// be cleaned as it stands and the encoding converted a line at a time.
+#include <string_view>
+
+#include "encodings/encoding_names.h"
+#include "encodings/text_codec.h"
+
+namespace velmora {
+
+bool is_ascii_compatible(const std::string& encoding)
+{
+    // Escapes, shifts and byte orders that carry over from one line to the next.
+    const std::string key = upper_case(encoding);
+    for (const std::string_view stateful : {"UTF-16", "UTF-32", "UTF-7", "UCS-", "ISO-2022", "HZ", "CP5022"}) {
+        if (key.starts_with(stateful)) return false;
+    }
+    if (!has_codec(encoding)) return false;
+    // The codec itself decides: VISCII, for one, gives some control bytes to letters.
+    std::string ascii;
+    for (char c = 1; c != 0x7F; ++c) ascii.push_back(c);
+    ascii.push_back(0x7F);
+    const DecodedText decoded = try_decode_text(ascii, encoding, {}, LocateFailure::no);
+    return decoded.text && std::string_view(*decoded.text) == ascii &&
+           !first_round_trip_difference(ascii, ascii, encoding, {});
+}
+
+}  // namespace velmora
