@@ -1,33 +1,37 @@
-// Prints, for each generated input, the median time of myDelBrlPgsl against
-// a floor that reads the file, runs the detector over it, writes a flushed
-// copy of it and as many bytes as the clean-up writes, with their ratio; the
-// median time of unix2dos converting the same file in place (line endings
-// only), with the clean-up's ratio to it; and the peak memory of one clean-up
-// as a multiple of the file size (measured in a fresh process, so nothing of
-// this one is counted).
+// Prints, for each generated input, the median time of a clean-up
+// (myDelBrlPgsl); its time per byte as a ratio to that of the plain ASCII
+// input of the same run; and the peak memory of one clean-up, measured in a
+// process of its own, as a multiple of the file size. For the ASCII input it
+// also prints the safe floor and unix2dos on the same file, each with the
+// clean-up's ratio to it. Before timing, it checks that the detector reads
+// each input as that input is meant to be read, and stops if not.
 //
 //   cleanup_bench [--runs N] [--scale F] [--dir D]
-#include <fcntl.h>
-#include <uchardet.h>
-#include <unistd.h>
-
+//   cleanup_bench --peak-of FILE REPORT   (one clean-up; its peak memory goes to REPORT)
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "child_process.h"
+#include "flushed_writes.h"
 #include "input_generator.h"
+#include "unix2dos.h"
 #include "velmora/engine.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using velmora::bench::Detection;
+using velmora::bench::InputRecipe;
 
 void write_file(const std::filesystem::path& file, const std::string& bytes)
 {
@@ -36,50 +40,30 @@ void write_file(const std::filesystem::path& file, const std::string& bytes)
     if (!out.flush()) throw std::runtime_error("cannot write " + file.string());
 }
 
-// Writes the bytes to the file opened with `flags` and flushes them.
-void write_and_flush(const std::filesystem::path& file, const char* bytes, std::size_t size, int flags)
+// The least a tool pays that keeps a flushed copy of the original beside the
+// file while it overwrites it: read the file, write the copy and flush it
+// with its folder, write the new bytes over the file and flush them, remove
+// the copy and flush the folder. No detector runs: a file of plain ASCII
+// needs none.
+void safe_floor(const std::filesystem::path& file, std::size_t output_size)
 {
-    const int fd = ::open(file.c_str(), flags, 0600);
-    if (fd < 0 || ::write(fd, bytes, size) != static_cast<ssize_t>(size) || ::fsync(fd) != 0) {
-        throw std::runtime_error("baseline cannot write " + file.string());
-    }
-    ::close(fd);
-}
-
-void flush_folder(const std::filesystem::path& folder)
-{
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-    if (fd < 0 || ::fsync(fd) != 0) throw std::runtime_error("baseline cannot flush " + folder.string());
-    ::close(fd);
-}
-
-// The least a tool must do that keeps a flushed copy of the original beside
-// the file while it overwrites it: read, detect, write the copy and flush it
-// with its folder, write the output over the file and flush it, remove the copy.
-void baseline(const std::filesystem::path& file, std::size_t output_size)
-{
+    using velmora::bench::Opening;
     // One buffer, sized for the larger of input and output, so that no copy is counted.
     const std::size_t input_size = std::filesystem::file_size(file);
     std::string bytes(std::max(input_size, output_size), '\n');
     {
         std::ifstream in(file, std::ios::binary);
         if (!in.read(bytes.data(), static_cast<std::streamsize>(input_size))) {
-            throw std::runtime_error("baseline cannot read " + file.string());
+            throw std::runtime_error("the floor cannot read " + file.string());
         }
     }
-    uchardet_t detector = uchardet_new();
-    uchardet_handle_data(detector, bytes.data(), input_size);
-    uchardet_data_end(detector);
-    volatile char first = *uchardet_get_charset(detector);
-    (void)first;
-    uchardet_delete(detector);
     std::filesystem::path copy = file;
     copy += ".copy";
-    write_and_flush(copy, bytes.data(), input_size, O_WRONLY | O_CREAT | O_EXCL);
-    flush_folder(file.parent_path());
-    write_and_flush(file, bytes.data(), output_size, O_WRONLY | O_TRUNC);
+    velmora::bench::write_flushed(copy, bytes.data(), input_size, Opening::create_new);
+    velmora::bench::flush_folder(file.parent_path());
+    velmora::bench::write_flushed(file, bytes.data(), output_size, Opening::truncate_existing);
     std::filesystem::remove(copy);
-    flush_folder(file.parent_path());
+    velmora::bench::flush_folder(file.parent_path());
 }
 
 template <class Action>
@@ -96,37 +80,141 @@ double median_seconds(int runs, const std::filesystem::path& file, const std::st
     return times[times.size() / 2];
 }
 
-// unix2dos, in place and quiet, when the system has it.
-bool have_unix2dos() { return std::system("unix2dos --version >/dev/null 2>&1") == 0; }
-
-void unix2dos(const std::filesystem::path& file)
-{
-    const std::string command = "unix2dos -q '" + file.string() + "'";
-    if (std::system(command.c_str()) != 0) throw std::runtime_error("failed: " + command);
-}
-
-// The high-water mark of this process's resident set, in bytes.
-double peak_resident_bytes()
-{
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.starts_with("VmHWM:")) return std::stod(line.substr(6)) * 1024.0;
-    }
-    throw std::runtime_error("no VmHWM in /proc/self/status");
-}
-
 // Runs one clean-up in a fresh process (this program in --peak-of mode),
-// whose memory holds nothing of this one's; returns its peak resident set.
-double peak_memory_of_one_cleanup(const char* self, const std::filesystem::path& file, const std::string& bytes)
+// whose memory holds nothing of this one's; returns its peak memory.
+double peak_memory_of_one_cleanup(const std::filesystem::path& self, const std::filesystem::path& file,
+                                  const std::string& bytes)
 {
     write_file(file, bytes);
-    const std::string command = std::string("'") + self + "' --peak-of '" + file.string() + "'";
-    FILE* child = ::popen(command.c_str(), "r");
-    if (child == nullptr) throw std::runtime_error("cannot start " + command);
+    std::filesystem::path report = file;
+    report += ".peak";
+    velmora::bench::run_to_completion(self, {"--peak-of", file.string(), report.string()});
     double peak = 0;
-    const bool read = std::fscanf(child, "%lf", &peak) == 1;
-    if (::pclose(child) != 0 || !read) throw std::runtime_error("the measuring process failed");
+    {
+        std::ifstream in(report);
+        if (!(in >> peak)) throw std::runtime_error("the measuring process wrote no figure");
+    }
+    std::filesystem::remove(report);
     return peak;
+}
+
+std::string upper_case(std::string_view name)
+{
+    std::string upper(name);
+    for (char& c : upper) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    return upper;
+}
+
+// Encodings in which a character may take more than one byte, as the detector names them.
+bool names_multi_byte(std::string_view name)
+{
+    static constexpr std::array<std::string_view, 11> kPrefixes = {
+        "BIG5", "EUC-", "GB", "HZ", "ISO-2022", "SHIFT_JIS", "UTF-", "UHC", "JOHAB", "CP9", "WINDOWS-9"};
+    const std::string upper = upper_case(name);
+    return std::any_of(kPrefixes.begin(), kPrefixes.end(),
+                       [&](std::string_view prefix) { return upper.starts_with(prefix); });
+}
+
+// An input the detector reads otherwise than meant measures something else: stop.
+void check_detection(const InputRecipe& input, const velmora::EncodingName& detected)
+{
+    const std::string shown = detected ? *detected : "no encoding";
+    switch (input.detection) {
+    case Detection::any:
+        return;
+    case Detection::big5:
+        if (detected && upper_case(*detected) == "BIG5") return;
+        throw std::runtime_error("the detector names " + shown + " for " + input.name +
+                                 ", not BIG5: the input no longer shows what it is meant to");
+    case Detection::weak_guess:
+        if (!detected || !names_multi_byte(*detected)) return;
+        throw std::runtime_error("the detector names " + shown + " for " + input.name +
+                                 ", a multi-byte encoding: the input is meant to leave it guessing");
+    }
+}
+
+struct Options {
+    int runs = 5;
+    double scale = 1.0;
+    std::filesystem::path dir = std::filesystem::temp_directory_path();
+};
+
+Options parse_options(int argc, char** argv)
+{
+    Options options;
+    for (int i = 1; i < argc; i += 2) {
+        const std::string option = argv[i];
+        if (i + 1 == argc) throw std::runtime_error("no value after " + option);
+        if (option == "--runs") options.runs = std::max(1, std::stoi(argv[i + 1]));
+        else if (option == "--scale") options.scale = std::stod(argv[i + 1]);
+        else if (option == "--dir") options.dir = argv[i + 1];
+        else throw std::runtime_error("unknown option " + option);
+    }
+    return options;
+}
+
+// Removes the benchmark's file however the run ends.
+struct FileRemover {
+    std::filesystem::path file;
+    ~FileRemover()
+    {
+        std::error_code ignored;
+        std::filesystem::remove(file, ignored);
+    }
+};
+
+void run_benchmark(const std::filesystem::path& self, const Options& options)
+{
+    const FileRemover remover{options.dir / ("velmora-bench-" + std::to_string(std::random_device{}()) + ".brl")};
+    const std::filesystem::path& file = remover.file;
+    constexpr double kMB = 1e6;
+
+    std::printf("%-26s %8s %8s %-14s %10s %9s %8s %7s\n", "input", "in MB", "out MB", "detector", "cleanup s",
+                "per byte", "peak MB", "peak/in");
+    double ascii_seconds_per_byte = 0;
+    std::string ascii_summary;
+    for (const InputRecipe& input : velmora::bench::input_recipes()) {
+        const std::string bytes = input.make(options.scale);
+        const double size = static_cast<double>(bytes.size());
+        write_file(file, bytes);
+        const velmora::EncodingName detected = velmora::myFileCode(file);
+        check_detection(input, detected);
+
+        const double cleanup = median_seconds(options.runs, file, bytes, velmora::myDelBrlPgsl);
+        const std::size_t output_size = std::filesystem::file_size(file);
+        const double peak = peak_memory_of_one_cleanup(self, file, bytes);
+        const bool reference = ascii_seconds_per_byte == 0;  // the plain ASCII input, which comes first
+        if (reference) ascii_seconds_per_byte = cleanup / size;
+        std::printf("%-26s %8.1f %8.1f %-14s %10.3f %9.2f %8.1f %7.2f\n", input.name.c_str(), size / kMB,
+                    static_cast<double>(output_size) / kMB, detected ? detected->c_str() : "(none)", cleanup,
+                    cleanup / size / ascii_seconds_per_byte, peak / kMB, peak / size);
+        std::fflush(stdout);
+
+        if (!reference) continue;
+        // Against the least any such tool pays, and against unix2dos.
+        const double floor = median_seconds(options.runs, file, bytes,
+                                            [&](const std::filesystem::path& f) { safe_floor(f, output_size); });
+        char line[256];
+        std::snprintf(line, sizeof line, "%s: safe floor %.3f s, cleanup / floor %.2f; ", input.name.c_str(), floor,
+                      cleanup / floor);
+        ascii_summary = line;
+        const std::string why_not = velmora::bench::why_no_unix2dos();
+        if (why_not.empty()) {
+            const double dos = median_seconds(options.runs, file, bytes, velmora::bench::unix2dos);
+            std::snprintf(line, sizeof line, "unix2dos %.3f s, cleanup / unix2dos %.2f", dos, cleanup / dos);
+            ascii_summary += line;
+        } else {
+            ascii_summary += "unix2dos not compared: " + why_not;
+        }
+    }
+    std::printf("\n%s\n", ascii_summary.c_str());
+    std::printf(
+        "medians of %d runs each, scale %g. per byte: cleanup time per byte / that of the first input. peak: the\n"
+        "whole process of one clean-up. safe floor: read the file, write a copy and flush it and its folder,\n"
+        "write the cleanup's output over the file and flush it, remove the copy, flush the folder.\n",
+        options.runs, options.scale);
 }
 
 }  // namespace
@@ -134,49 +222,13 @@ double peak_memory_of_one_cleanup(const char* self, const std::filesystem::path&
 int main(int argc, char** argv)
 {
     try {
-        if (argc == 3 && std::strcmp(argv[1], "--peak-of") == 0) {
+        if (argc == 4 && std::strcmp(argv[1], "--peak-of") == 0) {
             velmora::myDelBrlPgsl(argv[2]);
-            std::printf("%.0f\n", peak_resident_bytes());
-            return 0;
+            std::ofstream report(argv[3]);
+            report << static_cast<long long>(velmora::bench::peak_memory_of_this_process()) << '\n';
+            return report.flush() ? 0 : 1;
         }
-        int runs = 5;
-        double scale = 1.0;
-        std::filesystem::path dir = std::filesystem::temp_directory_path();
-        for (int i = 1; i + 1 < argc; i += 2) {
-            const std::string option = argv[i];
-            if (option == "--runs") runs = std::max(1, std::stoi(argv[i + 1]));
-            else if (option == "--scale") scale = std::stod(argv[i + 1]);
-            else if (option == "--dir") dir = argv[i + 1];
-            else throw std::runtime_error("unknown option " + option);
-        }
-        const std::filesystem::path file = dir / ("velmora-bench-" + std::to_string(::getpid()) + ".brl");
-
-        const bool with_unix2dos = have_unix2dos();
-        std::printf("%-26s %8s %8s %10s %8s %6s %10s %6s %8s\n", "input", "in MB", "out MB", "cleanup s", "floor s",
-                    "ratio", "unix2dos s", "ratio", "peak/in");
-        for (const velmora::bench::Input& input : velmora::bench::generate_inputs(scale)) {
-            const double cleanup = median_seconds(runs, file, input.bytes, velmora::myDelBrlPgsl);
-            const std::size_t output_size = std::filesystem::file_size(file);
-            const double floor = median_seconds(runs, file, input.bytes,
-                                                [&](const std::filesystem::path& f) { baseline(f, output_size); });
-            const double dos = with_unix2dos ? median_seconds(runs, file, input.bytes, unix2dos) : 0.0;
-            const double peak = peak_memory_of_one_cleanup(argv[0], file, input.bytes);
-            const double size = static_cast<double>(input.bytes.size());
-            std::printf("%-26s %8.1f %8.1f %10.3f %8.3f %6.2f", input.name.c_str(), size / 1e6,
-                        static_cast<double>(output_size) / 1e6, cleanup, floor, cleanup / floor);
-            if (with_unix2dos) {
-                std::printf(" %10.3f %6.2f", dos, cleanup / dos);
-            } else {
-                std::printf(" %10s %6s", "n/a", "n/a");
-            }
-            std::printf(" %8.2f\n", peak / size);
-            std::fflush(stdout);
-        }
-        std::filesystem::remove(file);
-        std::printf("medians of %d runs each; ratio: cleanup / floor (read + detect + write a copy + fsync it and "
-                    "its folder + write the output + fsync + remove the copy), then cleanup / unix2dos; peak is the "
-                    "whole process's resident set\n",
-                    runs);
+        run_benchmark(argv[0], parse_options(argc, argv));
     } catch (const std::exception& error) {
         std::fprintf(stderr, "cleanup_bench: %s\n", error.what());
         return 1;
