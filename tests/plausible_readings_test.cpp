@@ -11,9 +11,12 @@
 #include <cstdlib>
 #endif
 
+#include <algorithm>
 #include <optional>
+#include <vector>
 
 #include "encode_for_test.h"
+#include "encodings/encoding_detection.h"
 #include "encodings/text_codec.h"
 #include "failure_message.h"
 #include "mostly_ascii.h"
@@ -228,6 +231,50 @@ TEST(ReadingDisagreement, WithoutAGuessTheSystemEncodingIsNotCalledDetected)
 #endif
     EXPECT_THAT(failure_of(file), HasSubstr("偵測不出檔案的編碼"));
 }
+
+// The detector is fed only the lines that hold bytes outside ASCII. On
+// mostly-ASCII files with a line of text now and then it must name the
+// file's encoding wherever it did when fed the whole file.
+struct DetectionCase {
+    friend void PrintTo(const DetectionCase& c, std::ostream* out) { *out << c.name; }
+    const char* name;
+    std::string line;  // in the file's encoding
+    std::vector<std::string> right;  // names that read it as it was written
+};
+
+class DetectionCases : public ::testing::TestWithParam<DetectionCase> {};
+
+TEST_P(DetectionCases, NonAsciiLinesAloneAreNamedNoWorse)
+{
+    const DetectionCase& c = GetParam();
+    if (c.line.empty()) GTEST_SKIP() << "this system cannot make the fixture";
+    std::string bytes;
+    for (int block = 0; block < 4; ++block) bytes += mostly_ascii_lines() + c.line + "\r\n";
+    const EncodingName whole = detect_encoding(bytes);
+    const EncodingName lines = detect_encoding_of_non_ascii_lines(bytes);
+    const auto right = [&](const EncodingName& name) {
+        return name && std::find(c.right.begin(), c.right.end(), *name) != c.right.end();
+    };
+    RecordProperty("whole_file", whole.value_or("(none)"));
+    RecordProperty("non_ascii_lines", lines.value_or("(none)"));
+    EXPECT_TRUE(right(lines) || !right(whole)) << "whole file: " << whole.value_or("(none)")
+                                               << ", its non-ASCII lines: " << lines.value_or("(none)");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MostlyAscii, DetectionCases,
+    ::testing::Values(
+        DetectionCase{"Big5", big5("點字是視障者閱讀與書寫的文字，每一個點字方由六個點組成。"), {"BIG5"}},
+        DetectionCase{"Gbk", gbk("盲文是视障者阅读与书写的文字，每一个盲文方由六个点组成。"), {"GB18030"}},
+        DetectionCase{"ShiftJis", encode_as("これは点字の本です。日本語の文章を書いています。", "SHIFT_JIS"),
+                      {"SHIFT_JIS"}},
+        DetectionCase{"EucKr", encode_as("점자는 시각 장애인이 읽고 쓰는 문자입니다. 이 책은 점자로 되어 있습니다.", "EUC-KR"),
+                      {"EUC-KR", "UHC"}},
+        DetectionCase{"Latin1", "Le caf\xE9 est tr\xE8s bon. L'\xE9l\xE8ve a \xE9t\xE9 tr\xE8s sage \xE0 l'\xE9" "cole.",
+                      {"ISO-8859-1", "WINDOWS-1252", "ISO-8859-15"}},
+        DetectionCase{"Cyrillic", encode_as("Привет, как дела? Это книга для чтения, и она очень интересная.", "WINDOWS-1251"),
+                      {"WINDOWS-1251"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace velmora

@@ -147,7 +147,7 @@ ReadingChoice choose_reading(std::string_view bytes, const std::filesystem::path
         return choice_of(std::move(escaped.readings));
     }
 
-    const EncodingName detected = detect_encoding(bytes);
+    const EncodingName detected = detect_encoding_of_non_ascii_lines(bytes);
     if (!detected) {
         ReadingChoice system = one_reading(platform_default_encoding());
         system.system_fallback = true;
