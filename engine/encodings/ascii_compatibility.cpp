@@ -1,5 +1,7 @@
 // Whether a line of ASCII bytes reads the same in an encoding, so that it can
 // be cleaned as it stands and the encoding converted a line at a time.
+#include <map>
+#include <string>
 #include <string_view>
 
 #include "encodings/encoding_names.h"
@@ -7,7 +9,9 @@
 
 namespace velmora {
 
-bool is_ascii_compatible(const std::string& encoding)
+namespace {
+
+bool probe_ascii_compatible(const std::string& encoding)
 {
     // Escapes, shifts and byte orders that carry over from one line to the next.
     const std::string key = upper_case(encoding);
@@ -22,6 +26,17 @@ bool is_ascii_compatible(const std::string& encoding)
     const DecodedText decoded = try_decode_text(ascii, encoding, {}, LocateFailure::no);
     return decoded.text && std::string_view(*decoded.text) == ascii &&
            !first_round_trip_difference(ascii, ascii, encoding, {});
+}
+
+}  // namespace
+
+bool is_ascii_compatible(const std::string& encoding)
+{
+    // Asked for the same few encodings over and over; the answer never changes.
+    thread_local std::map<std::string, bool> known;
+    const auto found = known.find(encoding);
+    if (found != known.end()) return found->second;
+    return known[encoding] = probe_ascii_compatible(encoding);
 }
 
 }  // namespace velmora
