@@ -116,8 +116,6 @@ CleanedBytes clean_in_agreeing_readings(std::string_view bytes, ReadingChoice ch
 
 // ---- A line at a time, in the file's own bytes -------------------------
 
-bool is_ascii_line(std::string_view line) { return first_non_ascii(line) == line.size(); }
-
 std::size_t offset_in(std::string_view bytes, std::string_view part)
 {
     return static_cast<std::size_t>(part.data() - bytes.data());
@@ -167,9 +165,13 @@ public:
     void add_decoded(std::string_view line)
     {
         const std::string_view prepared = prepare_line_view(text_, scratch_);
-        // What the rules left as it was is written as the bytes it was read from.
-        const bool unchanged = prepared.data() == text_.data() && prepared.size() == text_.size();
-        line_ = unchanged ? line : std::string_view();
+        // What the rules left as it was is written as the bytes it was read
+        // from: the whole line, or all but trailing ASCII white space, each
+        // character of which is a byte of its own at the line's end.
+        const std::string_view cut = std::string_view(text_).substr(prepared.size());
+        const bool kept = prepared.data() == text_.data() && first_non_ascii(cut) == cut.size();
+        line_ = kept ? line.substr(0, line.size() - cut.size()) : std::string_view();
+        prepared_size_ = prepared.size();
         text_line_ = true;
         stream_.add(prepared);
         text_line_ = false;
@@ -183,8 +185,8 @@ private:
         if (!text_line_ || rest.empty()) {
             out.append(rest);
         } else if (!line_.empty()) {
-            // The marker before `rest` is ASCII, a byte a character in the line too.
-            out.append(line_.substr(text_.size() - rest.size()));
+            // The marker before `rest` is ASCII: as many bytes as characters.
+            out.append(line_.substr(prepared_size_ - rest.size()));
         } else if (const std::optional<char32_t> rejected = codec_.encode(rest, out)) {
             throw unencodable(file_, encoding_, *rejected);
         }
@@ -198,7 +200,8 @@ private:
     ByteBuffer text_;
     ByteBuffer round_trip_;
     std::string scratch_;
-    std::string_view line_;   // the bytes of an unchanged decoded line
+    std::string_view line_;   // the bytes of a decoded line the rules left as it was, once trimmed
+    std::size_t prepared_size_ = 0;
     bool text_line_ = false;  // the stream is writing a decoded line
     CleanupStream<std::function<void(std::string_view, std::string_view)>> stream_;
 };
@@ -231,10 +234,11 @@ std::variant<CleanedBytes, WalkRefusal> walk_one_reading(std::string_view bytes,
     ReadingWalk reading(encoding, out, file);
     std::optional<WalkRefusal> not_exact;
     std::optional<WalkRefusal> undecodable_line;
+    HighByteLines high(body);
     for_each_line(body, [&](std::string_view line) {
         if (undecodable_line) return;
         const bool writing = !guard && !not_exact;
-        if (is_ascii_line(line)) {
+        if (!high.holds_high_byte(line)) {
             if (writing) reading.add_ascii(line);
             return;
         }
@@ -288,8 +292,8 @@ std::vector<std::string> readings_of_every_line(std::string_view bytes, std::vec
     std::vector<std::unique_ptr<ReadingWalk>> walks;
     ByteBuffer unused;
     for (const std::string& encoding : candidates) walks.push_back(std::make_unique<ReadingWalk>(encoding, unused, file));
-    for_each_line(bytes, [&](std::string_view line) {
-        if (walks.empty() || is_ascii_line(line)) return;
+    for_each_line_with_high_byte(bytes, [&](std::string_view line) {
+        if (walks.empty()) return;
         std::erase_if(walks, [&](const std::unique_ptr<ReadingWalk>& walk) {
             return walk->decode(line) || walk->round_trip_difference(line);
         });
@@ -355,8 +359,9 @@ CleanedBytes clean_in_agreeing_readings_by_lines(std::string_view bytes, std::ve
             }
         }
     };
+    HighByteLines high(bytes);
     for_each_line(bytes, [&](std::string_view line) {
-        if (is_ascii_line(line)) {
+        if (!high.holds_high_byte(line)) {
             if (in_step()) {
                 walks[0]->add_ascii(line);
                 for (std::size_t i = 1; i < walks.size(); ++i) {

@@ -6,7 +6,6 @@
 
 #include "encodings/encoding_names.h"
 #include "encodings/text_checks.h"
-#include "rules/text_lines.h"
 #include "files/file_io.h"
 
 namespace velmora {
@@ -53,8 +52,7 @@ EncodingName detect_encoding_of_non_ascii_lines(std::string_view bytes)
     // Runs of such lines, each with its line end, go in one call.
     const char* run = nullptr;
     const char* run_end = nullptr;
-    for_each_line(bytes, [&](std::string_view line) {
-        if (first_non_ascii(line) == line.size()) return;
+    for_each_line_with_high_byte(bytes, [&](std::string_view line) {
         const char* const end = line.data() + line.size();
         const char* const with_end = end + (end != bytes.data() + bytes.size());
         if (run != nullptr && line.data() <= run_end + 1) {
