@@ -138,7 +138,6 @@ public:
     }
 
     const std::string& encoding() const { return encoding_; }
-    ByteBuffer& target() { return *target_; }
     CleanupStream<std::function<void(std::string_view, std::string_view)>>& stream() { return stream_; }
 
     /// Decodes a line; the offset in it of the first byte that does not decode.
