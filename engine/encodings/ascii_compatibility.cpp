@@ -18,6 +18,9 @@ bool probe_ascii_compatible(const std::string& encoding)
     for (const std::string_view stateful : {"UTF-16", "UTF-32", "UTF-7", "UCS-", "ISO-2022", "HZ", "CP5022"}) {
         if (key.starts_with(stateful)) return false;
     }
+    // UTF-8 and ASCII are their own text.
+    const std::string codec_name = reading_form(encoding, {}).codec_name;
+    if (names_utf8(codec_name) || names_ascii(codec_name)) return true;
     if (!has_codec(encoding)) return false;
     // The codec itself decides: VISCII, for one, gives some control bytes to letters.
     std::string ascii;
