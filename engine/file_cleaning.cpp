@@ -217,8 +217,13 @@ std::variant<CleanedBytes, WalkRefusal> walk_one_reading(std::string_view bytes,
     // A file that is only a byte-order mark holds no lines: nothing to clean.
     if (body.empty()) return CleanedBytes{encoding, ByteBuffer(bytes), {encoding}};
 
+    // UTF-8 and ASCII need no guard: text in them that is not their own
+    // text does not decode.
+    const std::string codec_name = reading_form(encoding, {}).codec_name;
+    const bool own_text = names_utf8(codec_name) || names_ascii(codec_name);
     std::optional<WalkRefusal> guard;
-    if (const std::optional<SingleByteTable> table = single_byte_table(encoding, file)) {
+    if (const std::optional<SingleByteTable> table =
+            own_text ? std::nullopt : single_byte_table(encoding, file)) {
         if (const auto at = first_cut_character(body, *table)) {
             guard = WalkRefusal{WalkRefusal::Why::cut_character, *at};
         } else if (const auto inside = first_substitution_inside_character(body, build_substitutions())) {
