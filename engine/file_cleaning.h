@@ -27,4 +27,8 @@ struct CleanedBytes {
 /// cleaning makes of them. `file` names the file in messages. Throws CleanupError.
 [[nodiscard]] CleanedBytes clean_file_bytes(std::string_view bytes, const std::filesystem::path& file);
 
+/// The same, with the whole text of every reading decoded at once rather than
+/// a line at a time: slower and larger, and kept to check the other against.
+[[nodiscard]] CleanedBytes clean_file_bytes_as_whole_text(std::string_view bytes, const std::filesystem::path& file);
+
 }  // namespace velmora

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "encode_for_test.h"
+#include "mostly_ascii.h"
 #include "temp_dir.h"
 #include "velmora/engine.h"
 
@@ -9,6 +10,7 @@ namespace velmora {
 namespace {
 
 using testing::encode_as;
+using testing::mostly_ascii_lines;
 using testing::read_bytes;
 using testing::TempDir;
 using testing::write_bytes;
@@ -69,6 +71,15 @@ INSTANTIATE_TEST_SUITE_P(
                     "\xFF\xFE\0\0"s + encode_as(kChinese + "\r\n", "UTF-32LE")},
         RewriteCase{"Big5RoundTrip", encode_as(kChinese + "  \n\n\n,p4#3\n\n" + kChinese, "BIG5"),
                     encode_as(kChinese + "\r\n" + kPrefix + "3\r\n" + kChinese + "\r\n", "BIG5"), "BIG5"},
+        // Only a line in the middle holds bytes outside ASCII: the pass runs on
+        // across the lines read as they stand and the line decoded.
+        RewriteCase{"OnlyAMiddleLineIsChinese",
+                    mostly_ascii_lines() + "abc  \r\n\r\n" + encode_as("第一章 ", "BIG5") + "\r\n\r\n\r\np4#2\r\n\r\nxyz",
+                    mostly_ascii_lines() + "abc\r\n\r\n" + encode_as("第一章", "BIG5") + "\r\n" + kPrefix + "2\r\nxyz\r\n",
+                    "BIG5"},
+        RewriteCase{"OnlyAMiddleLineIsAChinesePageLine",
+                    mostly_ascii_lines() + "abc\r\n\r\n" + encode_as("p#.三", "BIG5") + "\r\n\r\ndef\r\n",
+                    mostly_ascii_lines() + "abc\r\n" + encode_as(kPrefix + "三", "BIG5") + "\r\ndef\r\n", "BIG5"},
         RewriteCase{"Iso2022JpShiftStateEndsEachLine",
                     encode_as("これは点字の本です。 \np4#1\n日本語の文章です。", "ISO-2022-JP"),
                     encode_as("これは点字の本です。\r\n" + kPrefix + "1\r\n日本語の文章です。\r\n", "ISO-2022-JP"),

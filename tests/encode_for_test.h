@@ -26,6 +26,7 @@ inline UINT code_page_of(std::string_view encoding)
     if (encoding == "GB2312" || encoding == "GBK") return 936;
     if (encoding == "WINDOWS-1251") return 1251;
     if (encoding == "SHIFT_JIS") return 932;
+    if (encoding == "EUC-KR") return 949;
     if (encoding == "ISO-2022-JP") return 50220;
     if (encoding == "UTF-16LE" || encoding == "UTF-16BE" || encoding == "UTF-32LE") return CP_UTF8;
     ADD_FAILURE() << "no code page for " << encoding << " in the test helper";

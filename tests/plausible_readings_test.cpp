@@ -11,9 +11,13 @@
 #include <cstdlib>
 #endif
 
+#include <algorithm>
 #include <optional>
+#include <vector>
 
 #include "encode_for_test.h"
+#include "encodings/encoding_detection.h"
+#include "encodings/text_codec.h"
 #include "failure_message.h"
 #include "mostly_ascii.h"
 #include "temp_dir.h"
@@ -164,6 +168,11 @@ INSTANTIATE_TEST_SUITE_P(
         // A4 6A A4 70 is 大小 in Big5, not "¤j¤p".
         ReadingCase{"PatternAfterBig5Characters", mostly_ascii_lines() + "\xA4j\xA4p#.1 \r\n",
                     mostly_ascii_lines() + "\xA4j\xA4p#.1\r\n", false},
+        // glibc's 1258 merges d with F2 and q with CC, so it cannot give these
+        // Big5 bytes back: it is no reading, and the double-byte pages agree.
+        ReadingCase{"Big5That1258CannotGiveBack", "text text text text \xA4\xB9" "d\xF2\xD4 \r\nq\xCC\xD3i\xEC\xAD\r\n",
+                    "text text text text \xA4\xB9" "d\xF2\xD4\r\nq\xCC\xD3i\xEC\xAD\r\n", true, kBig5System,
+                    "WINDOWS-1258"},
         // What must not be refused: text no double-byte page reads.
         ReadingCase{"Latin1NoBreakSpaceAfterALetter", kFrench + kFrench + "caf\xE9 abc\xA0\r\n",
                     kFrench + kFrench + "caf\xE9 abc\r\n", true, kUtf8System, "ISO-8859-1"},
@@ -194,6 +203,20 @@ TEST(ReadingDisagreement, NamesTheReadingsAndTheFirstLineWhereTheyPart)
     EXPECT_THAT(message, HasSubstr("從第 82 行起不同"));
 }
 
+// Read as ISO-2022-KR, the header is an empty first line and "SO !! SI" an
+// ideographic space; the escape header is written once, at the start, so the
+// written results part where the last line goes, not after the header.
+TEST(ReadingDisagreement, NamesTheLineOfTheWrittenResultsWhereAnEscapeEncodingParts)
+{
+    if (!has_codec("ISO-2022-KR")) GTEST_SKIP() << "this system has no converter for ISO-2022-KR";
+    const TempDir dir;
+    const auto file = dir / "book.brl";
+    write_bytes(file, "\x1B$)C\nabc \n\x0E" "0!\x0F x\n\x0E!!\x0F\n");
+    const std::string message = failure_of(file);
+    EXPECT_THAT(message, HasSubstr("ISO-2022-KR"));
+    EXPECT_THAT(message, HasSubstr("從第 4 行起不同"));
+}
+
 TEST(ReadingDisagreement, WithoutAGuessTheSystemEncodingIsNotCalledDetected)
 {
     // Bytes no double-byte page reads, and too few for the detector.
@@ -208,6 +231,50 @@ TEST(ReadingDisagreement, WithoutAGuessTheSystemEncodingIsNotCalledDetected)
 #endif
     EXPECT_THAT(failure_of(file), HasSubstr("偵測不出檔案的編碼"));
 }
+
+// The detector is fed only the lines that hold bytes outside ASCII. On
+// mostly-ASCII files with a line of text now and then it must name the
+// file's encoding wherever it did when fed the whole file.
+struct DetectionCase {
+    friend void PrintTo(const DetectionCase& c, std::ostream* out) { *out << c.name; }
+    const char* name;
+    std::string line;  // in the file's encoding
+    std::vector<std::string> right;  // names that read it as it was written
+};
+
+class DetectionCases : public ::testing::TestWithParam<DetectionCase> {};
+
+TEST_P(DetectionCases, NonAsciiLinesAloneAreNamedNoWorse)
+{
+    const DetectionCase& c = GetParam();
+    if (c.line.empty()) GTEST_SKIP() << "this system cannot make the fixture";
+    std::string bytes;
+    for (int block = 0; block < 4; ++block) bytes += mostly_ascii_lines() + c.line + "\r\n";
+    const EncodingName whole = detect_encoding(bytes);
+    const EncodingName lines = detect_encoding_of_non_ascii_lines(bytes);
+    const auto right = [&](const EncodingName& name) {
+        return name && std::find(c.right.begin(), c.right.end(), *name) != c.right.end();
+    };
+    RecordProperty("whole_file", whole.value_or("(none)"));
+    RecordProperty("non_ascii_lines", lines.value_or("(none)"));
+    EXPECT_TRUE(right(lines) || !right(whole)) << "whole file: " << whole.value_or("(none)")
+                                               << ", its non-ASCII lines: " << lines.value_or("(none)");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MostlyAscii, DetectionCases,
+    ::testing::Values(
+        DetectionCase{"Big5", big5("點字是視障者閱讀與書寫的文字，每一個點字方由六個點組成。"), {"BIG5"}},
+        DetectionCase{"Gbk", gbk("盲文是视障者阅读与书写的文字，每一个盲文方由六个点组成。"), {"GB18030"}},
+        DetectionCase{"ShiftJis", encode_as("これは点字の本です。日本語の文章を書いています。", "SHIFT_JIS"),
+                      {"SHIFT_JIS"}},
+        DetectionCase{"EucKr", encode_as("점자는 시각 장애인이 읽고 쓰는 문자입니다. 이 책은 점자로 되어 있습니다.", "EUC-KR"),
+                      {"EUC-KR", "UHC"}},
+        DetectionCase{"Latin1", "Le caf\xE9 est tr\xE8s bon. L'\xE9l\xE8ve a \xE9t\xE9 tr\xE8s sage \xE0 l'\xE9" "cole.",
+                      {"ISO-8859-1", "WINDOWS-1252", "ISO-8859-15"}},
+        DetectionCase{"Cyrillic", encode_as("Привет, как дела? Это книга для чтения, и она очень интересная.", "WINDOWS-1251"),
+                      {"WINDOWS-1251"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace velmora

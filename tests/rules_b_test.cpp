@@ -41,5 +41,17 @@ TEST(RuleSetB, AppliesAfterChineseInAFileOfWeakGuess)
     EXPECT_EQ(testing::read_bytes(file), ascii + "\xA4\xA4,8y \xA4\xA4,0\r\n");
 }
 
+// Latin-1 read by a single-byte guess: a pattern that begins with a space or
+// a comma cannot begin inside a character, so it applies after any byte.
+TEST(RuleSetB, AppliesRightAfterALatin1Letter)
+{
+    const std::string french = "Le caf\xE9 est tr\xE8s bon. L'\xE9l\xE8ve a \xE9t\xE9 tr\xE8s sage \xE0 l'\xE9" "cole.\r\n";
+    const testing::TempDir dir;
+    const auto file = dir / "book.brl";
+    testing::write_bytes(file, french + french + "Caf\xE9 ,0\r\nth\xE9,8 x\r\n");
+    myDelBrlPgsl(file);
+    EXPECT_EQ(testing::read_bytes(file), french + french + "Caf\xE9,0\r\nth\xE9,8x\r\n");
+}
+
 }  // namespace
 }  // namespace velmora

@@ -72,6 +72,37 @@ ReadingChoice plausible_readings(std::string_view bytes, const std::filesystem::
     return choice_of(std::move(readings));
 }
 
+// The same readings as candidates, to be checked a line at a time.
+ReadingChoice plausible_line_readings(std::string_view bytes, std::optional<std::string> single_byte,
+                                      const ReadingChoice& otherwise)
+{
+    ReadingChoice choice;
+    choice.readings = double_byte_code_pages(bytes);
+    if (single_byte) choice.readings.push_back(*std::move(single_byte));
+    choice.line_by_line = true;
+    choice.candidates = true;
+    choice.otherwise = otherwise.encoding();
+    choice.system_fallback = otherwise.system_fallback;
+    return choice;
+}
+
+// A weak guess's readings on the path asked for; the single-byte page must
+// itself be ASCII-compatible to be read a line at a time.
+ReadingChoice weak_guess(std::string_view bytes, const std::filesystem::path& file, ReadingPath path,
+                         const std::optional<std::string>& single_byte, ReadingChoice otherwise)
+{
+    if (path == ReadingPath::line_by_line && (!single_byte || is_ascii_compatible(*single_byte))) {
+        return plausible_line_readings(bytes, single_byte, otherwise);
+    }
+    std::optional<Reading> single_byte_reading;
+    if (single_byte) {
+        if (std::optional<ByteBuffer> text = exact_reading(bytes, *single_byte, file)) {
+            single_byte_reading = Reading{*single_byte, *std::move(text)};
+        }
+    }
+    return plausible_readings(bytes, file, std::move(single_byte_reading), std::move(otherwise));
+}
+
 }  // namespace
 
 bool is_utf16_or_utf32(const std::string& encoding)
@@ -80,7 +111,12 @@ bool is_utf16_or_utf32(const std::string& encoding)
     return key.starts_with("UTF-16") || key.starts_with("UTF-32");
 }
 
-ReadingChoice choose_reading(std::string_view bytes, const std::filesystem::path& file)
+ReadingChoice readings_instead_of(std::string_view bytes, const std::string& guess)
+{
+    return plausible_line_readings(bytes, std::nullopt, one_reading(guess));
+}
+
+ReadingChoice choose_reading(std::string_view bytes, const std::filesystem::path& file, ReadingPath path)
 {
     for (const auto& [mark, encoding] : kMarks) {
         if (!bytes.starts_with(mark)) continue;
@@ -111,11 +147,11 @@ ReadingChoice choose_reading(std::string_view bytes, const std::filesystem::path
         return choice_of(std::move(escaped.readings));
     }
 
-    const EncodingName detected = detect_encoding(bytes);
+    const EncodingName detected = detect_encoding_of_non_ascii_lines(bytes);
     if (!detected) {
         ReadingChoice system = one_reading(platform_default_encoding());
         system.system_fallback = true;
-        return plausible_readings(bytes, file, std::nullopt, std::move(system));
+        return weak_guess(bytes, file, path, std::nullopt, std::move(system));
     }
     std::string encoding = *detected;
     if (upper_case(encoding) == "GB18030") {
@@ -126,21 +162,32 @@ ReadingChoice choose_reading(std::string_view bytes, const std::filesystem::path
     // A name for what the bytes were already found not to be, or one that
     // cannot read them here: a guess that tells nothing.
     if (names_utf8(encoding) || names_ascii(encoding) || !has_codec(encoding)) {
-        return plausible_readings(bytes, file, std::nullopt, one_reading(encoding));
+        return weak_guess(bytes, file, path, std::nullopt, one_reading(encoding));
+    }
+    const bool single_byte = single_byte_table(encoding, file).has_value();
+    if (path == ReadingPath::line_by_line && is_ascii_compatible(encoding)) {
+        // A single-byte page that cannot give the bytes back (one that merges
+        // a letter with its mark) is no reading, as a double-byte page that
+        // cannot is none; the file is refused through it only when none is left.
+        if (single_byte) return plausible_line_readings(bytes, encoding, one_reading(encoding));
+        // A multi-byte encoding that reads the bytes stands, round trip permitting.
+        ReadingChoice choice = one_reading(encoding);
+        choice.line_by_line = true;
+        choice.unread_guess = true;
+        return choice;
     }
     DecodedText decoded = try_decode_text(bytes, encoding, file, LocateFailure::no);
     if (!decoded.text) return plausible_readings(bytes, file, std::nullopt, one_reading(encoding));
-    // A multi-byte encoding that reads the bytes stands, round trip permitting.
-    if (!single_byte_table(encoding, file)) {
+    if (!single_byte) {
         ReadingChoice choice = one_reading(encoding);
         choice.texts.push_back(*std::move(decoded.text));
         return choice;
     }
-    // A single-byte page that reads the bytes but cannot give them back (one
-    // that merges a letter with its mark) is refused as it stands: what a
-    // double-byte page would make of such text is no better a guess.
-    if (first_round_trip_difference(*decoded.text, bytes, encoding, file)) return one_reading(encoding);
-    return plausible_readings(bytes, file, Reading{encoding, *std::move(decoded.text)}, one_reading(encoding));
+    std::optional<Reading> single_byte_reading;
+    if (!first_round_trip_difference(*decoded.text, bytes, encoding, file)) {
+        single_byte_reading = Reading{encoding, *std::move(decoded.text)};
+    }
+    return plausible_readings(bytes, file, std::move(single_byte_reading), one_reading(encoding));
 }
 
 }  // namespace velmora

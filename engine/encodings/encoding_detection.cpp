@@ -5,23 +5,66 @@
 #include <memory>
 
 #include "encodings/encoding_names.h"
+#include "encodings/text_checks.h"
 #include "files/file_io.h"
 
 namespace velmora {
 
-EncodingName detect_encoding(std::string_view bytes)
+namespace {
+
+using Detector = std::unique_ptr<std::remove_pointer_t<uchardet_t>, decltype(&uchardet_delete)>;
+
+Detector new_detector()
 {
-    const std::unique_ptr<std::remove_pointer_t<uchardet_t>, decltype(&uchardet_delete)> detector(
-        uchardet_new(), &uchardet_delete);
+    Detector detector(uchardet_new(), &uchardet_delete);
     if (!detector) throw CleanupError("無法啟動編碼偵測：記憶體不足。");
+    return detector;
+}
+
+void feed(const Detector& detector, std::string_view bytes)
+{
     if (uchardet_handle_data(detector.get(), bytes.data(), bytes.size()) != 0) {
         throw CleanupError("編碼偵測失敗：記憶體不足。");
     }
+}
+
+EncodingName conclusion(const Detector& detector, std::string_view bytes)
+{
     uchardet_data_end(detector.get());
     const std::string_view name = uchardet_get_charset(detector.get());
     if (name.empty()) return std::nullopt;
     if (name == "UTF-8" && bytes.starts_with("\xEF\xBB\xBF")) return std::string(kUtf8WithSignature);
     return std::string(name);
+}
+
+}  // namespace
+
+EncodingName detect_encoding(std::string_view bytes)
+{
+    const Detector detector = new_detector();
+    feed(detector, bytes);
+    return conclusion(detector, bytes);
+}
+
+EncodingName detect_encoding_of_non_ascii_lines(std::string_view bytes)
+{
+    const Detector detector = new_detector();
+    // Runs of such lines, each with its line end, go in one call.
+    const char* run = nullptr;
+    const char* run_end = nullptr;
+    for_each_line_with_high_byte(bytes, [&](std::string_view line) {
+        const char* const end = line.data() + line.size();
+        const char* const with_end = end + (end != bytes.data() + bytes.size());
+        if (run != nullptr && line.data() <= run_end + 1) {
+            run_end = with_end;
+            return;
+        }
+        if (run != nullptr) feed(detector, std::string_view(run, static_cast<std::size_t>(run_end - run)));
+        run = line.data();
+        run_end = with_end;
+    });
+    if (run != nullptr) feed(detector, std::string_view(run, static_cast<std::size_t>(run_end - run)));
+    return conclusion(detector, bytes);
 }
 
 EncodingName myFileCode(const std::filesystem::path& path) { return detect_encoding(read_file(path).bytes); }

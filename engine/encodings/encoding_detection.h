@@ -11,4 +11,9 @@ namespace velmora {
 /// byte-order mark named "UTF-8-SIG"; none when it has no guess.
 [[nodiscard]] EncodingName detect_encoding(std::string_view bytes);
 
+/// The same, fed only the lines that hold a byte outside ASCII: lines of
+/// ASCII read alike in every encoding it could name but UTF-16 and UTF-32,
+/// and a large file that is mostly ASCII then costs it nothing extra.
+[[nodiscard]] EncodingName detect_encoding_of_non_ascii_lines(std::string_view bytes);
+
 }  // namespace velmora

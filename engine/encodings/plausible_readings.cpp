@@ -86,15 +86,23 @@ std::optional<std::string> gb18030_reading(std::string_view bytes)
     return std::nullopt;
 }
 
-std::vector<Reading> double_byte_readings(std::string_view bytes, const std::filesystem::path& file)
+std::vector<std::string> double_byte_code_pages(std::string_view bytes)
 {
-    std::vector<Reading> readings;
+    std::vector<std::string> code_pages;
     const std::optional<std::string> gb = gb18030_reading(bytes);
     for (const std::optional<std::string>& encoding :
          std::array<std::optional<std::string>, 4>{"CP950", gb, "CP932", "CP949"}) {
-        if (!encoding) continue;
-        if (std::optional<ByteBuffer> text = exact_reading(bytes, *encoding, file)) {
-            readings.push_back({*encoding, *std::move(text)});
+        if (encoding && has_codec(*encoding)) code_pages.push_back(*encoding);
+    }
+    return code_pages;
+}
+
+std::vector<Reading> double_byte_readings(std::string_view bytes, const std::filesystem::path& file)
+{
+    std::vector<Reading> readings;
+    for (const std::string& encoding : double_byte_code_pages(bytes)) {
+        if (std::optional<ByteBuffer> text = exact_reading(bytes, encoding, file)) {
+            readings.push_back({encoding, *std::move(text)});
         }
     }
     return readings;

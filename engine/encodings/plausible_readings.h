@@ -32,7 +32,10 @@ struct Reading {
 [[nodiscard]] std::optional<std::string> gb18030_reading(std::string_view bytes);
 
 /// The double-byte code pages our users' files come in (950, the GBK
-/// family, 932 and 949) that read the bytes exactly, by their codec names.
+/// family, 932 and 949) that this system converts, by their codec names.
+[[nodiscard]] std::vector<std::string> double_byte_code_pages(std::string_view bytes);
+
+/// Those of them that read the bytes exactly.
 [[nodiscard]] std::vector<Reading> double_byte_readings(std::string_view bytes, const std::filesystem::path& file);
 
 /// For 7-bit text: the escape encodings (HZ, ISO-2022) whose escapes appear

@@ -76,4 +76,32 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
+/// True for encodings in which every byte below 0x80 is that ASCII character
+/// wherever it stands outside a multi-byte character, no character holds CR
+/// or LF, and nothing shifts between lines: a line of ASCII bytes reads the
+/// same in all of them, and lines can be converted one at a time.
+[[nodiscard]] bool is_ascii_compatible(const std::string& encoding);
+
+/// Converts lines of an ASCII-compatible encoding one at a time, keeping its
+/// converters from line to line.
+class LineCodec {
+public:
+    /// Throws CleanupError when there is no codec for the encoding.
+    LineCodec(const std::string& encoding, const std::filesystem::path& file);
+    ~LineCodec();
+    LineCodec(const LineCodec&) = delete;
+    LineCodec& operator=(const LineCodec&) = delete;
+
+    /// Puts the line's text in `text`; or, when some byte does not decode,
+    /// returns its offset in the line.
+    [[nodiscard]] std::optional<std::size_t> decode(std::string_view line, ByteBuffer& text);
+    /// Appends the text encoded to `bytes`; or returns the first character
+    /// the encoding cannot hold.
+    [[nodiscard]] std::optional<char32_t> encode(std::string_view text, ByteBuffer& bytes);
+
+private:
+    class Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
 }  // namespace velmora

@@ -7,8 +7,12 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <map>
+#include <memory>
 #include <string>
 #include <utf8/unchecked.h>
+#include <utility>
+#include <vector>
 
 #include "encodings/encoding_names.h"
 #include "failure_messages.h"
@@ -35,16 +39,6 @@ std::size_t call_iconv(std::size_t (*convert)(iconv_t, Input, std::size_t*, char
                        iconv_t cd, const char** in, std::size_t* in_left, char** out, std::size_t* out_left)
 {
     return convert(cd, const_cast<Input>(in), in_left, out, out_left);
-}
-
-iconv_t open_codec(const std::string& to, const std::string& from, const std::string& encoding,
-                   const std::filesystem::path& file)
-{
-    const iconv_t cd = iconv_open(to.c_str(), from.c_str());
-    if (cd == reinterpret_cast<iconv_t>(-1)) {
-        throw no_codec(file, encoding, "本機沒有這種編碼的轉換器");
-    }
-    return cd;
 }
 
 // Text goes to iconv as UCS-4 in the host's byte order ("WCHAR_T"; glibc's
@@ -112,16 +106,70 @@ void append_utf8(std::wstring_view wide, ByteBuffer& utf8)
 // Output of one conversion call goes through a block of this size.
 constexpr std::size_t kOutputBlock = 64 * 1024;
 
-// Closes a conversion descriptor on every way out.
+// Descriptors no longer in use, kept for the next conversion between the
+// same two encodings: opening one loads its converter, and glibc unloads
+// converters left unused, so a file tried in several readings would load
+// them again and again.
+class IdleCodecs {
+public:
+    IdleCodecs() = default;
+    IdleCodecs(const IdleCodecs&) = delete;
+    IdleCodecs& operator=(const IdleCodecs&) = delete;
+    ~IdleCodecs()
+    {
+        for (auto& [key, descriptors] : idle_) {
+            for (const iconv_t cd : descriptors) iconv_close(cd);
+        }
+    }
+
+    iconv_t take(const std::string& to, const std::string& from)
+    {
+        const auto found = idle_.find({to, from});
+        if (found == idle_.end() || found->second.empty()) return iconv_open(to.c_str(), from.c_str());
+        const iconv_t cd = found->second.back();
+        found->second.pop_back();
+        call_iconv(&iconv, cd, nullptr, nullptr, nullptr, nullptr);  // back to the initial state
+        return cd;
+    }
+
+    void give_back(const std::string& to, const std::string& from, iconv_t cd)
+    {
+        std::vector<iconv_t>& descriptors = idle_[{to, from}];
+        if (descriptors.size() < kKept) {
+            descriptors.push_back(cd);
+        } else {
+            iconv_close(cd);
+        }
+    }
+
+private:
+    static constexpr std::size_t kKept = 4;
+    std::map<std::pair<std::string, std::string>, std::vector<iconv_t>> idle_;
+};
+
+IdleCodecs& idle_codecs()
+{
+    thread_local IdleCodecs idle;
+    return idle;
+}
+
+// A conversion descriptor, given back for reuse on every way out.
 class Codec {
 public:
-    explicit Codec(iconv_t cd) : cd_(cd) {}
-    ~Codec() { iconv_close(cd_); }
+    Codec(const std::string& to, const std::string& from, const std::string& encoding,
+          const std::filesystem::path& file)
+        : to_(to), from_(from), cd_(idle_codecs().take(to, from))
+    {
+        if (cd_ == reinterpret_cast<iconv_t>(-1)) throw no_codec(file, encoding, "本機沒有這種編碼的轉換器");
+    }
+    ~Codec() { idle_codecs().give_back(to_, from_, cd_); }
     Codec(const Codec&) = delete;
     Codec& operator=(const Codec&) = delete;
     [[nodiscard]] iconv_t get() const { return cd_; }
 
 private:
+    std::string to_;
+    std::string from_;
     iconv_t cd_;
 };
 
@@ -131,9 +179,9 @@ bool has_codec(const std::string& encoding)
 {
     const std::string codec_name = reading_form(encoding, {}).codec_name;
     if (direct_form(codec_name) != DirectForm::none) return true;
-    const iconv_t cd = iconv_open(kWideText, codec_name.c_str());
+    const iconv_t cd = idle_codecs().take(kWideText, codec_name);
     if (cd == reinterpret_cast<iconv_t>(-1)) return false;
-    iconv_close(cd);
+    idle_codecs().give_back(kWideText, codec_name, cd);
     return true;
 }
 
@@ -155,7 +203,7 @@ DecodedText try_decode_text(std::string_view bytes, const std::string& encoding,
         break;
     }
 
-    const Codec codec(open_codec(kWideText, form.codec_name, encoding, file));
+    const Codec codec(kWideText, form.codec_name, encoding, file);
     ByteBuffer text;
     text.reserve(body.size() + body.size() / 2 + 16);
     wchar_t block[kOutputBlock / sizeof(wchar_t)];
@@ -183,7 +231,7 @@ DecodedText try_decode_text(std::string_view bytes, const std::string& encoding,
 std::optional<std::size_t> first_round_trip_difference(std::string_view text, std::string_view bytes,
                                                       const std::string& encoding, const std::filesystem::path& file)
 {
-    const Codec codec(open_codec(writing_form(encoding).codec_name, kWideText, encoding, file));
+    const Codec codec(writing_form(encoding).codec_name, kWideText, encoding, file);
     // Encoded a block at a time and compared as it comes: no second copy of the file.
     std::size_t matched = 0;
     // Compares what a call produced; the offset where it parts from the bytes, if it does.
@@ -230,7 +278,7 @@ std::optional<std::size_t> first_round_trip_difference(std::string_view text, st
 
 std::optional<SingleByteTable> single_byte_table(const std::string& encoding, const std::filesystem::path& file)
 {
-    const Codec codec(open_codec("UTF-8", reading_form(encoding, {}).codec_name, encoding, file));
+    const Codec codec("UTF-8", reading_form(encoding, {}).codec_name, encoding, file);
     SingleByteTable table{};
     for (unsigned value = 0; value < table.size(); ++value) {
         call_iconv(&iconv, codec.get(), nullptr, nullptr, nullptr, nullptr);  // back to the initial state
@@ -262,14 +310,9 @@ public:
     {
         const EncodingForm form = writing_form(encoding);
         direct_ = direct_form(form.codec_name);
-        if (direct_ == DirectForm::none) cd_ = open_codec(form.codec_name, kWideText, encoding, file);
+        if (direct_ == DirectForm::none) codec_ = std::make_unique<Codec>(form.codec_name, kWideText, encoding, file);
         bytes_.reserve(size_hint + form.mark.size());
         bytes_.append(form.mark);
-    }
-
-    ~Impl()
-    {
-        if (cd_ != reinterpret_cast<iconv_t>(-1)) iconv_close(cd_);
     }
 
     void append(std::string_view utf8)
@@ -337,7 +380,7 @@ private:
         char block[kOutputBlock];
         char* out = block;
         std::size_t out_left = sizeof block;
-        const std::size_t result = call_iconv(&iconv, cd_, in, in_left, &out, &out_left);
+        const std::size_t result = call_iconv(&iconv, codec_->get(), in, in_left, &out, &out_left);
         const int error = errno;
         bytes_.append(block, sizeof block - out_left);
         if (result != static_cast<std::size_t>(-1)) return Step::done;
@@ -352,7 +395,7 @@ private:
     std::string encoding_;
     std::filesystem::path file_;
     DirectForm direct_ = DirectForm::none;
-    iconv_t cd_ = reinterpret_cast<iconv_t>(-1);
+    std::unique_ptr<Codec> codec_;
     ByteBuffer bytes_;
     std::wstring pending_;
 };
@@ -367,5 +410,114 @@ TextEncoder::~TextEncoder() = default;
 void TextEncoder::append(std::string_view utf8) { impl_->append(utf8); }
 
 ByteBuffer TextEncoder::finish() { return impl_->finish(); }
+
+class LineCodec::Impl {
+public:
+    Impl(const std::string& encoding, const std::filesystem::path& file)
+    {
+        const std::string codec_name = reading_form(encoding, {}).codec_name;
+        direct_ = direct_form(codec_name);
+        if (direct_ != DirectForm::none) return;
+        decoder_ = std::make_unique<Codec>(kWideText, codec_name, encoding, file);
+        encoder_ = std::make_unique<Codec>(codec_name, kWideText, encoding, file);
+    }
+
+    std::optional<std::size_t> decode(std::string_view line, ByteBuffer& text)
+    {
+        text.clear();
+        if (direct_ != DirectForm::none) {
+            const std::size_t bad = direct_ == DirectForm::utf8 ? first_invalid_utf8(line) : first_non_ascii(line);
+            if (bad != line.size()) return bad;
+            text.assign(line);
+            return std::nullopt;
+        }
+        call_iconv(&iconv, decoder_->get(), nullptr, nullptr, nullptr, nullptr);
+        const char* in = line.data();
+        std::size_t in_left = line.size();
+        // The last call, with no input, gives what a composing decoder (1258) holds back.
+        for (bool flushing = false;;) {
+            char* out = reinterpret_cast<char*>(block_);
+            std::size_t out_left = sizeof block_;
+            const std::size_t result = flushing
+                                           ? call_iconv(&iconv, decoder_->get(), nullptr, nullptr, &out, &out_left)
+                                           : call_iconv(&iconv, decoder_->get(), &in, &in_left, &out, &out_left);
+            const int error = errno;
+            append_utf8(std::wstring_view(block_, (sizeof block_ - out_left) / sizeof(wchar_t)), text);
+            if (result != static_cast<std::size_t>(-1)) {
+                if (flushing) return std::nullopt;
+                flushing = true;
+                continue;
+            }
+            // EILSEQ: an invalid sequence; EINVAL: the line ends inside one.
+            if (error != E2BIG) return static_cast<std::size_t>(in - line.data());
+        }
+    }
+
+    std::optional<char32_t> encode(std::string_view text, ByteBuffer& bytes)
+    {
+        if (direct_ == DirectForm::utf8) {
+            bytes.append(text);
+            return std::nullopt;
+        }
+        if (direct_ == DirectForm::ascii) {
+            if (const std::size_t bad = first_non_ascii(text); bad != text.size()) {
+                return first_code_point(text.substr(bad));
+            }
+            bytes.append(text);
+            return std::nullopt;
+        }
+        wide_.clear();
+        append_code_points(text, wide_);
+        const char* in = reinterpret_cast<const char*>(wide_.data());
+        std::size_t in_left = wide_.size() * sizeof(wchar_t);
+        while (in_left != 0) {
+            char block[kOutputBlock];
+            char* out = block;
+            std::size_t out_left = sizeof block;
+            const std::size_t result = call_iconv(&iconv, encoder_->get(), &in, &in_left, &out, &out_left);
+            const int error = errno;
+            bytes.append(block, sizeof block - out_left);
+            if (result == static_cast<std::size_t>(-1) && error != E2BIG) {
+                wchar_t rejected = 0;
+                std::memcpy(&rejected, in, sizeof rejected);
+                return static_cast<char32_t>(rejected);
+            }
+        }
+        for (;;) {  // whatever the encoder holds back
+            char block[kOutputBlock];
+            char* out = block;
+            std::size_t out_left = sizeof block;
+            const std::size_t result = call_iconv(&iconv, encoder_->get(), nullptr, nullptr, &out, &out_left);
+            const int error = errno;
+            bytes.append(block, sizeof block - out_left);
+            if (result != static_cast<std::size_t>(-1)) return std::nullopt;
+            if (error != E2BIG) return U'\uFFFD';
+        }
+    }
+
+private:
+    DirectForm direct_ = DirectForm::none;
+    std::unique_ptr<Codec> decoder_;
+    std::unique_ptr<Codec> encoder_;
+    wchar_t block_[kOutputBlock / sizeof(wchar_t)];
+    std::wstring wide_;
+};
+
+LineCodec::LineCodec(const std::string& encoding, const std::filesystem::path& file)
+    : impl_(std::make_unique<Impl>(encoding, file))
+{
+}
+
+LineCodec::~LineCodec() = default;
+
+std::optional<std::size_t> LineCodec::decode(std::string_view line, ByteBuffer& text)
+{
+    return impl_->decode(line, text);
+}
+
+std::optional<char32_t> LineCodec::encode(std::string_view text, ByteBuffer& bytes)
+{
+    return impl_->encode(text, bytes);
+}
 
 }  // namespace velmora

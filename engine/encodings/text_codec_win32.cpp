@@ -529,4 +529,99 @@ void TextEncoder::append(std::string_view utf8) { impl_->append(utf8); }
 
 ByteBuffer TextEncoder::finish() { return impl_->finish(); }
 
+// A line at a time through the same strict conversions; code pages refusing
+// the strict flags (GB18030) convert back and compare instead.
+class LineCodec::Impl {
+public:
+    Impl(const std::string& encoding, const std::filesystem::path& file) : encoding_(encoding), file_(file)
+    {
+        const std::string codec_name = reading_form(encoding, {}).codec_name;
+        direct_ = direct_form(codec_name);
+        if (direct_ != DirectForm::none) return;
+        code_page_ = open_code_page(codec_name, encoding, file);
+        round_trip_ = takes_no_flags(code_page_);
+    }
+
+    std::optional<std::size_t> decode(std::string_view line, ByteBuffer& text)
+    {
+        text.clear();
+        if (direct_ == DirectForm::utf8 || direct_ == DirectForm::ascii) {
+            const std::size_t bad = direct_ == DirectForm::utf8 ? first_invalid_utf8(line) : first_non_ascii(line);
+            if (bad != line.size()) return bad;
+            text.assign(line);
+            return std::nullopt;
+        }
+        checked_length(line.size(), file_, encoding_);
+        std::optional<std::wstring> wide;
+        DWORD error = 0;
+        if (!round_trip_) {
+            wide = to_wide(code_page_, MB_ERR_INVALID_CHARS, line, error);
+            if (!wide && error == ERROR_INVALID_FLAGS) round_trip_ = true;
+        }
+        if (round_trip_) wide = to_wide_round_trip(code_page_, line, error);
+        if (!wide) {
+            if (error != ERROR_NO_UNICODE_TRANSLATION) throw_conversion_failed(file_, encoding_, error);
+            return first_undecodable(code_page_, round_trip_, line);
+        }
+        utf8::unchecked::utf16to8(wide->begin(), wide->end(), std::back_inserter(text));
+        return std::nullopt;
+    }
+
+    std::optional<char32_t> encode(std::string_view text, ByteBuffer& bytes)
+    {
+        if (direct_ == DirectForm::utf8) {
+            bytes.append(text);
+            return std::nullopt;
+        }
+        if (direct_ == DirectForm::ascii) {
+            if (const std::size_t bad = first_non_ascii(text); bad != text.size()) {
+                return first_code_point(text.substr(bad));
+            }
+            bytes.append(text);
+            return std::nullopt;
+        }
+        checked_length(text.size(), file_, encoding_);
+        wide_.clear();
+        utf8::unchecked::utf8to16(text.begin(), text.end(), std::back_inserter(wide_));
+        std::optional<std::string> converted;
+        DWORD error = 0;
+        if (!round_trip_) {
+            converted = from_wide(code_page_, true, wide_, error);
+            if (!converted && error == ERROR_INVALID_FLAGS) round_trip_ = true;
+        }
+        if (round_trip_) converted = from_wide_round_trip(code_page_, wide_, error);
+        if (!converted) {
+            if (error != ERROR_NO_UNICODE_TRANSLATION) throw_conversion_failed(file_, encoding_, error);
+            return first_unencodable(code_page_, round_trip_, wide_);
+        }
+        bytes.append(*converted);
+        return std::nullopt;
+    }
+
+private:
+    std::string encoding_;
+    std::filesystem::path file_;
+    DirectForm direct_ = DirectForm::none;
+    UINT code_page_ = 0;
+    bool round_trip_ = false;
+    std::wstring wide_;
+};
+
+LineCodec::LineCodec(const std::string& encoding, const std::filesystem::path& file)
+    : impl_(std::make_unique<Impl>(encoding, file))
+{
+}
+
+LineCodec::~LineCodec() = default;
+
+std::optional<std::size_t> LineCodec::decode(std::string_view line, ByteBuffer& text)
+{
+    return impl_->decode(line, text);
+}
+
+std::optional<char32_t> LineCodec::encode(std::string_view text, ByteBuffer& bytes)
+{
+    return impl_->encode(text, bytes);
+}
+
 }  // namespace velmora

@@ -35,6 +35,20 @@ public:
         sink_(marker != 0 ? kSeparatorPrefix : std::string_view(), line.substr(marker));
     }
 
+    /// What the pass remembers between lines: two streams in the same state
+    /// clean the same lines alike.
+    struct State {
+        bool pending_empty = false;
+        bool previous_short_page = false;
+        friend bool operator==(const State&, const State&) = default;
+    };
+    [[nodiscard]] State state() const { return {pending_empty_, previous_short_page_}; }
+    void set_state(State state)
+    {
+        pending_empty_ = state.pending_empty;
+        previous_short_page_ = state.previous_short_page;
+    }
+
     void finish()
     {
         if (pending_empty_ && !previous_short_page_) sink_(std::string_view(), std::string_view());

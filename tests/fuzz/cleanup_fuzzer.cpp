@@ -5,7 +5,8 @@
 // - the output decodes to the rules applied to the decoded input (the line
 //   rules and the literal index walks of the pass);
 // - every line the rules left as it was keeps its exact original bytes;
-// and no sanitizer reports anything on the way.
+// and no sanitizer reports anything on the way. The line-by-line path and the
+// whole-text path give the same bytes, or the same refusal.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -87,17 +88,34 @@ void check_cleaning(std::string_view bytes, std::string_view output, const std::
     }
 }
 
+// The cleaning, or the message of the refusal.
+struct Outcome {
+    velmora::CleanedBytes cleaned;
+    std::string refusal;
+};
+
+template <class Clean>
+Outcome outcome_of(Clean clean, std::string_view bytes)
+{
+    try {
+        return {clean(bytes, "fuzz.brl"), {}};
+    } catch (const velmora::CleanupError& error) {
+        return {{}, error.what()};
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    velmora::CleanedBytes cleaned;
-    try {
-        cleaned = velmora::clean_file_bytes(bytes, "fuzz.brl");
-    } catch (const velmora::CleanupError&) {
-        return 0;  // refused: the file would be left as it was
-    }
+    Outcome by_lines = outcome_of(velmora::clean_file_bytes, bytes);
+    const Outcome whole = outcome_of(velmora::clean_file_bytes_as_whole_text, bytes);
+    require(by_lines.refusal == whole.refusal, "the two paths refuse differently");
+    require(by_lines.cleaned.bytes == whole.cleaned.bytes, "the two paths clean differently");
+    require(by_lines.cleaned.agreeing == whole.cleaned.agreeing, "the two paths agree on different readings");
+    if (!by_lines.refusal.empty()) return 0;  // refused: the file would be left as it was
+    velmora::CleanedBytes cleaned = std::move(by_lines.cleaned);
     require(!cleaned.agreeing.empty(), "no reading stands behind the output");
     require(cleaned.agreeing.size() == 1 || !cleaned.decided_by_system, "the system decided where readings agreed");
     if (cleaned.bytes == bytes) return 0;  // nothing would be written
