@@ -151,7 +151,7 @@ start_wineserver
 utf8cpp_dir=$(dirname "$(dpkg -L libutfcpp-dev | grep -m1 '/utf8cppConfig.cmake$')")
 cmake -S . -B "$windows_project" -G Ninja --log-level=WARNING \
     -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
-    -DVELMORA_WINDOWS_PREFIX="$windows_deps;$wx_prefix" \
+    -DVELMORA_WINDOWS_PREFIX="$windows_deps;$wx_prefix" -DVELMORA_BUILD_BENCH=ON \
     -Dutf8cpp_DIR="$utf8cpp_dir" -DwxWidgets_DIR="$wx_prefix/lib/cmake/wxWidgets"
 cmake --build "$windows_project" -j "$jobs" --target \
     engine_tests rules_a_tests rules_b_tests windows_sharing_tests windows_file_holder \
