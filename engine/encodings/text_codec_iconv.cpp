@@ -173,6 +173,33 @@ private:
     iconv_t cd_;
 };
 
+// Decodes the bytes through the descriptor, from its initial state, and
+// appends their text as UTF-8; a last call without input gives what a
+// composing decoder (1258) holds back. The offset of the first byte that
+// does not decode, or nothing.
+std::optional<std::size_t> decode_through(iconv_t cd, std::string_view bytes, ByteBuffer& text)
+{
+    call_iconv(&iconv, cd, nullptr, nullptr, nullptr, nullptr);
+    wchar_t block[kOutputBlock / sizeof(wchar_t)];
+    const char* in = bytes.data();
+    std::size_t in_left = bytes.size();
+    for (bool flushing = false;;) {
+        char* out = reinterpret_cast<char*>(block);
+        std::size_t out_left = sizeof block;
+        const std::size_t result = flushing ? call_iconv(&iconv, cd, nullptr, nullptr, &out, &out_left)
+                                            : call_iconv(&iconv, cd, &in, &in_left, &out, &out_left);
+        const int error = errno;
+        append_utf8(std::wstring_view(block, (sizeof block - out_left) / sizeof(wchar_t)), text);
+        if (result != static_cast<std::size_t>(-1)) {
+            if (flushing) return std::nullopt;
+            flushing = true;
+            continue;
+        }
+        // EILSEQ: an invalid sequence; EINVAL: the bytes end inside one.
+        if (error != E2BIG) return static_cast<std::size_t>(in - bytes.data());
+    }
+}
+
 }  // namespace
 
 bool has_codec(const std::string& encoding)
@@ -206,25 +233,7 @@ DecodedText try_decode_text(std::string_view bytes, const std::string& encoding,
     const Codec codec(kWideText, form.codec_name, encoding, file);
     ByteBuffer text;
     text.reserve(body.size() + body.size() / 2 + 16);
-    wchar_t block[kOutputBlock / sizeof(wchar_t)];
-    const char* in = body.data();
-    std::size_t in_left = body.size();
-    for (bool flushing = false;;) {
-        char* out = reinterpret_cast<char*>(block);
-        std::size_t out_left = sizeof block;
-        const std::size_t result = flushing ? call_iconv(&iconv, codec.get(), nullptr, nullptr, &out, &out_left)
-                                            : call_iconv(&iconv, codec.get(), &in, &in_left, &out, &out_left);
-        const int error = errno;
-        append_utf8(std::wstring_view(block, (sizeof block - out_left) / sizeof(wchar_t)), text);
-        if (result != static_cast<std::size_t>(-1)) {
-            if (flushing) break;
-            flushing = true;
-            continue;
-        }
-        if (error == E2BIG) continue;
-        // EILSEQ: an invalid sequence; EINVAL: the file ends inside one.
-        return failed_at(static_cast<std::size_t>(in - body.data()));
-    }
+    if (const std::optional<std::size_t> bad = decode_through(codec.get(), body, text)) return failed_at(*bad);
     return {std::move(text)};
 }
 
@@ -431,26 +440,7 @@ public:
             text.assign(line);
             return std::nullopt;
         }
-        call_iconv(&iconv, decoder_->get(), nullptr, nullptr, nullptr, nullptr);
-        const char* in = line.data();
-        std::size_t in_left = line.size();
-        // The last call, with no input, gives what a composing decoder (1258) holds back.
-        for (bool flushing = false;;) {
-            char* out = reinterpret_cast<char*>(block_);
-            std::size_t out_left = sizeof block_;
-            const std::size_t result = flushing
-                                           ? call_iconv(&iconv, decoder_->get(), nullptr, nullptr, &out, &out_left)
-                                           : call_iconv(&iconv, decoder_->get(), &in, &in_left, &out, &out_left);
-            const int error = errno;
-            append_utf8(std::wstring_view(block_, (sizeof block_ - out_left) / sizeof(wchar_t)), text);
-            if (result != static_cast<std::size_t>(-1)) {
-                if (flushing) return std::nullopt;
-                flushing = true;
-                continue;
-            }
-            // EILSEQ: an invalid sequence; EINVAL: the line ends inside one.
-            if (error != E2BIG) return static_cast<std::size_t>(in - line.data());
-        }
+        return decode_through(decoder_->get(), line, text);
     }
 
     std::optional<char32_t> encode(std::string_view text, ByteBuffer& bytes)
@@ -499,7 +489,6 @@ private:
     DirectForm direct_ = DirectForm::none;
     std::unique_ptr<Codec> decoder_;
     std::unique_ptr<Codec> encoder_;
-    wchar_t block_[kOutputBlock / sizeof(wchar_t)];
     std::wstring wide_;
 };
 

@@ -300,6 +300,29 @@ std::optional<std::string> from_wide_round_trip(UINT code_page, std::wstring_vie
     return from_wide_round_trip(code_page, wide, ignored);
 }
 
+// Strict conversions, or, for a code page found to refuse the strict flags
+// (`round_trip` is then set for the conversions that follow), conversions
+// checked by converting back.
+std::optional<std::wstring> strict_to_wide(UINT code_page, bool& round_trip, std::string_view bytes, DWORD& error)
+{
+    if (!round_trip) {
+        std::optional<std::wstring> wide = to_wide(code_page, MB_ERR_INVALID_CHARS, bytes, error);
+        if (wide || error != ERROR_INVALID_FLAGS) return wide;
+        round_trip = true;
+    }
+    return to_wide_round_trip(code_page, bytes, error);
+}
+
+std::optional<std::string> strict_from_wide(UINT code_page, bool& round_trip, std::wstring_view wide, DWORD& error)
+{
+    if (!round_trip) {
+        std::optional<std::string> bytes = from_wide(code_page, true, wide, error);
+        if (bytes || error != ERROR_INVALID_FLAGS) return bytes;
+        round_trip = true;
+    }
+    return from_wide_round_trip(code_page, wide, error);
+}
+
 // The offset of the first byte that does not decode, found one character at
 // a time (a character is the shortest run of bytes that decodes on its own).
 std::size_t first_undecodable(UINT code_page, bool round_trip, std::string_view bytes)
@@ -386,13 +409,8 @@ DecodedText try_decode_text(std::string_view bytes, const std::string& encoding,
     const UINT code_page = open_code_page(form.codec_name, encoding, file);
     checked_length(body.size(), file, encoding);
     bool round_trip = takes_no_flags(code_page);
-    std::optional<std::wstring> wide;
     DWORD error = 0;
-    if (!round_trip) {
-        wide = to_wide(code_page, MB_ERR_INVALID_CHARS, body, error);
-        if (!wide && error == ERROR_INVALID_FLAGS) round_trip = true;
-    }
-    if (round_trip) wide = to_wide_round_trip(code_page, body, error);
+    const std::optional<std::wstring> wide = strict_to_wide(code_page, round_trip, body, error);
     if (!wide) {
         if (error != ERROR_NO_UNICODE_TRANSLATION) throw_conversion_failed(file, encoding, error);
         // Found a character at a time: only where the message needs it.
@@ -487,13 +505,8 @@ public:
         }
         if (direct_ == DirectForm::none) {
             checked_length(pending_.size(), file_, encoding_);
-            std::optional<std::string> converted;
             DWORD error = 0;
-            if (!round_trip_) {
-                converted = from_wide(code_page_, true, pending_, error);
-                if (!converted && error == ERROR_INVALID_FLAGS) round_trip_ = true;
-            }
-            if (round_trip_) converted = from_wide_round_trip(code_page_, pending_, error);
+            const std::optional<std::string> converted = strict_from_wide(code_page_, round_trip_, pending_, error);
             if (!converted) {
                 if (error != ERROR_NO_UNICODE_TRANSLATION) throw_conversion_failed(file_, encoding_, error);
                 throw_unencodable(first_unencodable(code_page_, round_trip_, pending_));
@@ -552,13 +565,8 @@ public:
             return std::nullopt;
         }
         checked_length(line.size(), file_, encoding_);
-        std::optional<std::wstring> wide;
         DWORD error = 0;
-        if (!round_trip_) {
-            wide = to_wide(code_page_, MB_ERR_INVALID_CHARS, line, error);
-            if (!wide && error == ERROR_INVALID_FLAGS) round_trip_ = true;
-        }
-        if (round_trip_) wide = to_wide_round_trip(code_page_, line, error);
+        const std::optional<std::wstring> wide = strict_to_wide(code_page_, round_trip_, line, error);
         if (!wide) {
             if (error != ERROR_NO_UNICODE_TRANSLATION) throw_conversion_failed(file_, encoding_, error);
             return first_undecodable(code_page_, round_trip_, line);
@@ -583,13 +591,8 @@ public:
         checked_length(text.size(), file_, encoding_);
         wide_.clear();
         utf8::unchecked::utf8to16(text.begin(), text.end(), std::back_inserter(wide_));
-        std::optional<std::string> converted;
         DWORD error = 0;
-        if (!round_trip_) {
-            converted = from_wide(code_page_, true, wide_, error);
-            if (!converted && error == ERROR_INVALID_FLAGS) round_trip_ = true;
-        }
-        if (round_trip_) converted = from_wide_round_trip(code_page_, wide_, error);
+        const std::optional<std::string> converted = strict_from_wide(code_page_, round_trip_, wide_, error);
         if (!converted) {
             if (error != ERROR_NO_UNICODE_TRANSLATION) throw_conversion_failed(file_, encoding_, error);
             return first_unencodable(code_page_, round_trip_, wide_);
