@@ -231,18 +231,15 @@ NewFileOutcome removed_after(int error, int folder, const std::filesystem::path&
     return removed_after(failed(error), folder, name);
 }
 
-// Some file systems (shared folders of virtual machines, some network
-// shares) cannot flush a folder and say so with one of these: there, the
-// file's own flush is all the system offers.
-bool folder_flush_unsupported(int error)
-{
-    return error == EINVAL || error == ENOTSUP || error == EOPNOTSUPP || error == ENOSYS;
-}
+// How a file system says it does not offer a call at all: some (shared
+// folders of virtual machines, some network shares) cannot flush a folder,
+// where the file's own flush is all the system offers, or rename without replacing.
+bool not_offered(int error) { return error == EINVAL || error == ENOSYS || error == ENOTSUP || error == EOPNOTSUPP; }
 
 // The folder is flushed so that the new name survives a power cut.
 NewFileOutcome flushed_in_folder(int folder, const std::filesystem::path& name)
 {
-    if (flush(folder) != 0 && !folder_flush_unsupported(errno)) return removed_after(errno, folder, name);
+    if (flush(folder) != 0 && !not_offered(errno)) return removed_after(errno, folder, name);
     return made(name);
 }
 
@@ -289,8 +286,6 @@ NewFileOutcome link_first_free(int folder, int unnamed, std::span<const std::fil
     }
     return {};
 }
-
-bool not_offered(int error) { return error == EINVAL || error == ENOSYS || error == ENOTSUP || error == EOPNOTSUPP; }
 
 // Gives the complete file `passing` the name `name` without replacing
 // anything: 0, or the errno (EEXIST when the name is taken).
