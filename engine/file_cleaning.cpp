@@ -13,6 +13,7 @@
 #include "encodings/encoding_names.h"
 #include "failure_messages.h"
 #include "rules/line_rules.h"
+#include "encodings/line_reader.h"
 #include "encodings/lossless_checks.h"
 #include "rules/substitution_table.h"
 #include "encodings/text_checks.h"
@@ -132,7 +133,7 @@ struct WalkRefusal {
 class ReadingWalk {
 public:
     ReadingWalk(const std::string& encoding, ByteBuffer& target, const std::filesystem::path& file)
-        : encoding_(encoding), file_(file), codec_(encoding, file), target_(&target),
+        : encoding_(encoding), file_(file), reader_(encoding, file), target_(&target),
           stream_([this](std::string_view prefix, std::string_view rest) { write(prefix, rest); })
     {
     }
@@ -141,16 +142,12 @@ public:
     CleanupStream<std::function<void(std::string_view, std::string_view)>>& stream() { return stream_; }
 
     /// Decodes a line; the offset in it of the first byte that does not decode.
-    std::optional<std::size_t> decode(std::string_view line) { return codec_.decode(line, text_); }
+    std::optional<std::size_t> decode(std::string_view line) { return reader_.decode(line); }
 
     /// Where the decoded line, encoded again, first parts from its bytes.
     std::optional<std::size_t> round_trip_difference(std::string_view line)
     {
-        round_trip_.clear();
-        const bool encodes = !codec_.encode(text_, round_trip_);
-        const auto parted = std::mismatch(line.begin(), line.end(), round_trip_.begin(), round_trip_.end());
-        if (encodes && parted.first == line.end() && parted.second == round_trip_.end()) return std::nullopt;
-        return static_cast<std::size_t>(parted.first - line.begin());
+        return reader_.round_trip_difference(line);
     }
 
     /// Cleans a line of ASCII bytes, which is its own text.
@@ -163,12 +160,13 @@ public:
     /// Cleans the line just decoded, whose bytes are `line`.
     void add_decoded(std::string_view line)
     {
-        const std::string_view prepared = prepare_line_view(text_, scratch_);
+        const std::string_view text = reader_.text();
+        const std::string_view prepared = prepare_line_view(text, scratch_);
         // What the rules left as it was is written as the bytes it was read
         // from: the whole line, or all but trailing ASCII white space, each
         // character of which is a byte of its own at the line's end.
-        const std::string_view cut = std::string_view(text_).substr(prepared.size());
-        const bool kept = prepared.data() == text_.data() && first_non_ascii(cut) == cut.size();
+        const std::string_view cut = text.substr(prepared.size());
+        const bool kept = prepared.data() == text.data() && first_non_ascii(cut) == cut.size();
         line_ = kept ? line.substr(0, line.size() - cut.size()) : std::string_view();
         prepared_size_ = prepared.size();
         text_line_ = true;
@@ -186,7 +184,7 @@ private:
         } else if (!line_.empty()) {
             // The marker before `rest` is ASCII: as many bytes as characters.
             out.append(line_.substr(prepared_size_ - rest.size()));
-        } else if (const std::optional<char32_t> rejected = codec_.encode(rest, out)) {
+        } else if (const std::optional<char32_t> rejected = reader_.encode(rest, out)) {
             throw unencodable(file_, encoding_, *rejected);
         }
         out.append(kLineEnd);
@@ -194,10 +192,8 @@ private:
 
     std::string encoding_;
     std::filesystem::path file_;
-    LineCodec codec_;
+    LineReader reader_;
     ByteBuffer* target_;
-    ByteBuffer text_;
-    ByteBuffer round_trip_;
     std::string scratch_;
     std::string_view line_;   // the bytes of a decoded line the rules left as it was, once trimmed
     std::size_t prepared_size_ = 0;

@@ -1,0 +1,43 @@
+#include "encodings/line_reader.h"
+
+#include <algorithm>
+
+namespace velmora {
+
+namespace {
+
+// Asking the codec about every character of a double-byte code page costs
+// about what decoding a megabyte through it does: a file with less text
+// outside ASCII than that is read through the codec alone.
+constexpr std::size_t kTableWorthIt = 1024 * 1024;
+
+}  // namespace
+
+LineReader::LineReader(const std::string& encoding, const std::filesystem::path& file)
+    : encoding_(encoding), codec_(encoding, file)
+{
+}
+
+std::optional<std::size_t> LineReader::decode(std::string_view line)
+{
+    if (!table_asked_ && through_codec_ >= kTableWorthIt) {
+        table_asked_ = true;
+        table_ = DoubleByteTable::ask(encoding_, codec_);
+    }
+    exact_ = table_ && table_->decode_exact(line, text_);
+    if (exact_) return std::nullopt;
+    through_codec_ += line.size();
+    return codec_.decode(line, text_);
+}
+
+std::optional<std::size_t> LineReader::round_trip_difference(std::string_view line)
+{
+    if (exact_) return std::nullopt;
+    round_trip_.clear();
+    const bool encodes = !codec_.encode(text_, round_trip_);
+    const auto parted = std::mismatch(line.begin(), line.end(), round_trip_.begin(), round_trip_.end());
+    if (encodes && parted.first == line.end() && parted.second == round_trip_.end()) return std::nullopt;
+    return static_cast<std::size_t>(parted.first - line.begin());
+}
+
+}  // namespace velmora

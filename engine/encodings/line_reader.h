@@ -1,0 +1,51 @@
+// Reading a file a line at a time in one ASCII-compatible encoding: each
+// line holding a byte outside ASCII is decoded and checked to encode back to
+// exactly its bytes. Once a file has shown that it holds much such text, a
+// plain double-byte code page is read from a table of the codec's own
+// answers, and the codec is asked only about lines the table does not know.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "encodings/double_byte_table.h"
+#include "encodings/text_codec.h"
+#include "files/large_buffer.h"
+
+namespace velmora {
+
+class LineReader {
+public:
+    /// Throws CleanupError when there is no codec for the encoding.
+    LineReader(const std::string& encoding, const std::filesystem::path& file);
+
+    /// Decodes a line into text(); or, when some byte does not decode,
+    /// returns its offset in the line.
+    [[nodiscard]] std::optional<std::size_t> decode(std::string_view line);
+    /// The text of the line last decoded.
+    [[nodiscard]] const ByteBuffer& text() const { return text_; }
+    /// Where the text of `line`, the line last decoded, encoded again first
+    /// parts from its bytes; nothing when it gives them back exactly.
+    [[nodiscard]] std::optional<std::size_t> round_trip_difference(std::string_view line);
+    /// Appends the text encoded to `bytes`; or returns the first character
+    /// the encoding cannot hold.
+    [[nodiscard]] std::optional<char32_t> encode(std::string_view text, ByteBuffer& bytes)
+    {
+        return codec_.encode(text, bytes);
+    }
+
+private:
+    std::string encoding_;
+    LineCodec codec_;
+    std::optional<DoubleByteTable> table_;
+    std::size_t through_codec_ = 0;  // bytes of lines the codec decoded, until the table is asked for
+    bool table_asked_ = false;
+    bool exact_ = false;  // the line last decoded is known to give its bytes back
+    ByteBuffer text_;
+    ByteBuffer round_trip_;
+};
+
+}  // namespace velmora
