@@ -29,9 +29,9 @@ constexpr std::string_view kLineEnd = "\r\n";
 // Prepares each line, runs the clean-up pass as the lines go by and encodes
 // the cleaned lines, each followed by CR LF, in one walk over the text.
 ByteBuffer clean_and_encode(std::string_view text, const std::string& encoding, const std::filesystem::path& file,
-                            std::size_t size_hint)
+                            std::size_t expected_size)
 {
-    TextEncoder encoder(encoding, file, size_hint);
+    TextEncoder encoder(encoding, file, expected_size);
     std::string scratch;
     CleanupStream stream([&](std::string_view prefix, std::string_view rest) {
         if (!prefix.empty()) encoder.append(prefix);
@@ -42,8 +42,6 @@ ByteBuffer clean_and_encode(std::string_view text, const std::string& encoding, 
     stream.finish();
     return encoder.finish();
 }
-
-std::size_t output_size_hint(std::string_view bytes) { return bytes.size() + bytes.size() / 8; }
 
 CleanedBytes clean_in_one_reading(std::string_view bytes, ReadingChoice choice,
                                   const std::filesystem::path& file)
@@ -75,7 +73,7 @@ CleanedBytes clean_in_one_reading(std::string_view bytes, ReadingChoice choice,
     }
     const std::string_view text = choice.utf8_text ? body : std::string_view(decoded);
     // Every output byte exists before the file is opened for writing.
-    return {encoding, clean_and_encode(text, encoding, file, output_size_hint(bytes)), {encoding}};
+    return {encoding, clean_and_encode(text, encoding, file, bytes.size()), {encoding}};
 }
 
 // The line of the cleaned output (from 1) on which two readings' written
@@ -94,7 +92,7 @@ CleanedBytes clean_in_agreeing_readings(std::string_view bytes, ReadingChoice ch
     const std::vector<std::string>& readings = choice.readings;
     std::vector<ByteBuffer> results;
     for (std::size_t i = 0; i < readings.size(); ++i) {
-        results.push_back(clean_and_encode(choice.texts[i], readings[i], file, output_size_hint(bytes)));
+        results.push_back(clean_and_encode(choice.texts[i], readings[i], file, bytes.size()));
         choice.texts[i] = ByteBuffer();  // one text at a time beside the results
     }
     const auto parted = std::find_if(results.begin() + 1, results.end(),
@@ -228,7 +226,7 @@ std::variant<CleanedBytes, WalkRefusal> walk_one_reading(std::string_view bytes,
     }
     ByteBuffer out;
     if (!guard) {
-        out.reserve(output_size_hint(bytes));
+        reserve_for(out, bytes.size());
         out.append(writing_form(encoding).mark);
     }
     ReadingWalk reading(encoding, out, file);
@@ -325,7 +323,7 @@ CleanedBytes clean_in_agreeing_readings_by_lines(std::string_view bytes, std::ve
     }
 
     ByteBuffer out;
-    out.reserve(output_size_hint(bytes));
+    reserve_for(out, bytes.size());
     std::vector<ByteBuffer> pending(readings.size());
     std::vector<std::unique_ptr<ReadingWalk>> walks;
     for (std::size_t i = 0; i < readings.size(); ++i) {

@@ -60,8 +60,9 @@ using SingleByteTable = std::array<char32_t, 256>;
 /// Encodes UTF-8 text piece by piece into a named encoding, byte-order mark first.
 class TextEncoder {
 public:
-    /// Throws CleanupError when there is no codec for the encoding.
-    TextEncoder(const std::string& encoding, const std::filesystem::path& file, std::size_t size_hint);
+    /// Room is made for about `expected_size` bytes. Throws CleanupError
+    /// when there is no codec for the encoding.
+    TextEncoder(const std::string& encoding, const std::filesystem::path& file, std::size_t expected_size);
     ~TextEncoder();
     TextEncoder(const TextEncoder&) = delete;
     TextEncoder& operator=(const TextEncoder&) = delete;

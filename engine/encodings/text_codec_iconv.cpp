@@ -314,13 +314,13 @@ std::optional<SingleByteTable> single_byte_table(const std::string& encoding, co
 
 class TextEncoder::Impl {
 public:
-    Impl(const std::string& encoding, const std::filesystem::path& file, std::size_t size_hint)
+    Impl(const std::string& encoding, const std::filesystem::path& file, std::size_t expected_size)
         : encoding_(encoding), file_(file)
     {
         const EncodingForm form = writing_form(encoding);
         direct_ = direct_form(form.codec_name);
         if (direct_ == DirectForm::none) codec_ = std::make_unique<Codec>(form.codec_name, kWideText, encoding, file);
-        bytes_.reserve(size_hint + form.mark.size());
+        reserve_for(bytes_, expected_size + form.mark.size());
         bytes_.append(form.mark);
     }
 
@@ -409,8 +409,8 @@ private:
     std::wstring pending_;
 };
 
-TextEncoder::TextEncoder(const std::string& encoding, const std::filesystem::path& file, std::size_t size_hint)
-    : impl_(std::make_unique<Impl>(encoding, file, size_hint))
+TextEncoder::TextEncoder(const std::string& encoding, const std::filesystem::path& file, std::size_t expected_size)
+    : impl_(std::make_unique<Impl>(encoding, file, expected_size))
 {
 }
 

@@ -457,7 +457,7 @@ std::optional<SingleByteTable> single_byte_table(const std::string& encoding, co
 
 class TextEncoder::Impl {
 public:
-    Impl(const std::string& encoding, const std::filesystem::path& file, std::size_t size_hint)
+    Impl(const std::string& encoding, const std::filesystem::path& file, std::size_t expected_size)
         : encoding_(encoding), file_(file)
     {
         const EncodingForm form = writing_form(encoding);
@@ -466,7 +466,7 @@ public:
             code_page_ = open_code_page(form.codec_name, encoding, file);
             round_trip_ = takes_no_flags(code_page_);
         }
-        bytes_.reserve(size_hint + form.mark.size());
+        reserve_for(bytes_, expected_size + form.mark.size());
         bytes_.append(form.mark);
     }
 
@@ -531,8 +531,8 @@ private:
     std::wstring pending_;
 };
 
-TextEncoder::TextEncoder(const std::string& encoding, const std::filesystem::path& file, std::size_t size_hint)
-    : impl_(std::make_unique<Impl>(encoding, file, size_hint))
+TextEncoder::TextEncoder(const std::string& encoding, const std::filesystem::path& file, std::size_t expected_size)
+    : impl_(std::make_unique<Impl>(encoding, file, expected_size))
 {
 }
 

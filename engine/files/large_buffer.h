@@ -32,4 +32,17 @@ struct LargeBufferAllocator {
 /// A whole file's bytes.
 using ByteBuffer = std::basic_string<char, std::char_traits<char>, LargeBufferAllocator<char>>;
 
+/// For a buffer reserved with room to spare past the size it is expected to
+/// reach: that room is taken a small page at a time, so that a buffer ending
+/// a little past the expected size holds no huge page it barely uses.
+void expect_to_hold(ByteBuffer& buffer, std::size_t expected) noexcept;
+
+/// Reserves room for the bytes a buffer is expected to reach and an eighth
+/// more, so that a little more (page separators, line ends) costs no copy.
+inline void reserve_for(ByteBuffer& buffer, std::size_t expected)
+{
+    buffer.reserve(expected + expected / 8);
+    expect_to_hold(buffer, expected);
+}
+
 }  // namespace velmora

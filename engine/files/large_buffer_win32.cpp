@@ -14,4 +14,6 @@ void* allocate_large(std::size_t bytes)
 
 void release_large(void* memory, std::size_t) noexcept { std::free(memory); }
 
+void expect_to_hold(ByteBuffer&, std::size_t) noexcept {}
+
 }  // namespace velmora
