@@ -6,16 +6,21 @@
 //   rules and the literal index walks of the pass);
 // - every line the rules left as it was keeps its exact original bytes;
 // and no sanitizer reports anything on the way. The line-by-line path and the
-// whole-text path give the same bytes, or the same refusal.
+// whole-text path give the same bytes, or the same refusal. Every line the
+// table of a double-byte code page reads as exact, its codec reads as the
+// same text and encodes back to the same bytes.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "../literal_pass.h"
+#include "encodings/double_byte_table.h"
 #include "encodings/encoding_choice.h"
 #include "encodings/encoding_names.h"
 #include "file_cleaning.h"
@@ -104,11 +109,45 @@ Outcome outcome_of(Clean clean, std::string_view bytes)
     }
 }
 
+struct CodePage {
+    velmora::LineCodec codec;
+    std::optional<velmora::DoubleByteTable> table;
+};
+
+void check_tables(std::string_view bytes)
+{
+    // Never destroyed: a codec given back after the codecs' own pool is gone at exit would touch freed memory.
+    static const auto& code_pages = *new std::vector<std::unique_ptr<CodePage>>([] {
+        std::vector<std::unique_ptr<CodePage>> made;
+        for (const char* encoding : {"CP950", "CP936", "CP932", "CP949"}) {
+            std::unique_ptr<CodePage> code_page(new CodePage{velmora::LineCodec(encoding, "fuzz.brl"), {}});
+            code_page->table = velmora::DoubleByteTable::ask(encoding, code_page->codec);
+            require(code_page->table.has_value(), "no table for a double-byte code page");
+            made.push_back(std::move(code_page));
+        }
+        return made;
+    }());
+    velmora::ByteBuffer from_table;
+    velmora::ByteBuffer from_codec;
+    velmora::ByteBuffer back;
+    velmora::for_each_line(bytes, [&](std::string_view line) {
+        for (const auto& code_page : code_pages) {
+            if (!code_page->table->decode_exact(line, from_table)) continue;
+            require(!code_page->codec.decode(line, from_codec) && from_codec == from_table,
+                    "the table reads a line otherwise than its codec");
+            back.clear();
+            require(!code_page->codec.encode(from_codec, back) && std::string_view(back) == line,
+                    "a line the table reads as exact does not come back through its codec");
+        }
+    });
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    check_tables(bytes);
     Outcome by_lines = outcome_of(velmora::clean_file_bytes, bytes);
     const Outcome whole = outcome_of(velmora::clean_file_bytes_as_whole_text, bytes);
     require(by_lines.refusal == whole.refusal, "the two paths refuse differently");
