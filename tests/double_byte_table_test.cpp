@@ -4,6 +4,7 @@
 // enough to be read from the table clean as the whole text decoded at once.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -114,9 +115,13 @@ TEST_P(DoubleByteTables, LinesReadAsTheCodecReadsThem)
 }
 
 INSTANTIATE_TEST_SUITE_P(PlainCodePages, DoubleByteTables,
-                         ::testing::Values(TableCase{"BIG5"}, TableCase{"GBK"}, TableCase{"SHIFT_JIS"},
+                         ::testing::Values(TableCase{"BIG5"}, TableCase{"CP936"}, TableCase{"SHIFT_JIS"},
                                            TableCase{"EUC-KR"}),
-                         [](const auto& info) { return std::string(info.param.encoding).substr(0, 3); });
+                         [](const auto& info) {
+                             std::string name = info.param.encoding;
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
 
 TEST(DoubleByteTable, NoneForOtherEncodings)
 {
