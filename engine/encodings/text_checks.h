@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "rules/text_lines.h"
+
 namespace velmora {
 
 /// Offset of the first byte with its high bit set, or the size.
@@ -40,8 +42,8 @@ void for_each_line_with_high_byte(std::string_view text, Each each)
     for (std::size_t high = first_non_ascii(text); high != text.size();) {
         std::size_t start = high;
         while (start != 0 && !is_break(text[start - 1])) --start;
-        std::size_t end = high;
-        while (end != text.size() && !is_break(text[end])) ++end;
+        const auto end = static_cast<std::size_t>(detail::find_line_break(text.data() + high, text.data() + text.size()) -
+                                                  text.data());
         each(text.substr(start, end - start));
         high = end + first_non_ascii(text.substr(end));
     }
