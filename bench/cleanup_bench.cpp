@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "child_process.h"
+#include "files/large_buffer.h"
 #include "flushed_writes.h"
 #include "input_generator.h"
 #include "unix2dos.h"
@@ -48,9 +49,10 @@ void write_file(const std::filesystem::path& file, const std::string& bytes)
 void safe_floor(const std::filesystem::path& file, std::size_t output_size)
 {
     using velmora::bench::Opening;
-    // One buffer, sized for the larger of input and output, so that no copy is counted.
+    // One buffer, sized for the larger of input and output, so that no copy
+    // is counted; memory of the kind the clean-up's own buffers get.
     const std::size_t input_size = std::filesystem::file_size(file);
-    std::string bytes(std::max(input_size, output_size), '\n');
+    velmora::ByteBuffer bytes(std::max(input_size, output_size), '\n');
     {
         std::ifstream in(file, std::ios::binary);
         if (!in.read(bytes.data(), static_cast<std::streamsize>(input_size))) {

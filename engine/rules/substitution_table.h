@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <string_view>
 
 namespace velmora {
@@ -11,7 +12,8 @@ struct Substitution {
     std::string_view replacement;
 };
 
-using SubstitutionTable = std::array<Substitution, 2>;
+inline constexpr std::size_t kSubstitutionCount = 2;
+using SubstitutionTable = std::array<Substitution, kSubstitutionCount>;
 
 /// Lines are prepared in place, which needs replacements no longer than their patterns.
 constexpr bool never_grows(const SubstitutionTable& table)
