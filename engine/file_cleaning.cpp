@@ -43,32 +43,6 @@ ByteBuffer clean_and_encode(std::string_view text, const std::string& encoding, 
     return encoder.finish();
 }
 
-// UTF-8 and ASCII text is its own bytes: the cleaned lines go straight into
-// the output, after the mark the encoding is written with.
-ByteBuffer clean_own_text(std::string_view text, const std::string& encoding, const std::filesystem::path& file,
-                          std::size_t expected_size)
-{
-    ByteBuffer out;
-    reserve_for(out, expected_size);
-    out.append(writing_form(encoding).mark);
-    std::string scratch;
-    TextLinePreparer lines(text);
-    CleanupStream stream([&](std::string_view prefix, std::string_view rest) {
-        out.append(prefix);
-        out.append(rest);
-        out.append(kLineEnd);
-    });
-    for_each_line(text, [&](std::string_view line) { stream.add(lines.prepare(line, scratch)); });
-    stream.finish();
-    // What the rules put in must fit too.
-    if (names_ascii(reading_form(encoding, {}).codec_name)) {
-        if (const std::size_t bad = first_non_ascii(out); bad != out.size()) {
-            throw unencodable(file, encoding, first_code_point(std::string_view(out).substr(bad)));
-        }
-    }
-    return out;
-}
-
 CleanedBytes clean_in_one_reading(std::string_view bytes, ReadingChoice choice,
                                   const std::filesystem::path& file)
 {
@@ -97,9 +71,9 @@ CleanedBytes clean_in_one_reading(std::string_view bytes, ReadingChoice choice,
             }
         }
     }
+    const std::string_view text = choice.utf8_text ? body : std::string_view(decoded);
     // Every output byte exists before the file is opened for writing.
-    if (choice.utf8_text) return {encoding, clean_own_text(body, encoding, file, bytes.size()), {encoding}};
-    return {encoding, clean_and_encode(decoded, encoding, file, bytes.size()), {encoding}};
+    return {encoding, clean_and_encode(text, encoding, file, bytes.size()), {encoding}};
 }
 
 // The line of the cleaned output (from 1) on which two readings' written
@@ -152,14 +126,12 @@ struct WalkRefusal {
     std::size_t offset;
 };
 
-// One reading as the walk goes over the lines of `bytes`: its codec, the
-// current line's text, and the clean-up pass writing the cleaned lines in
-// its encoding to `target`.
+// One reading as the walk goes: its codec, the current line's text, and
+// the clean-up pass writing the cleaned lines in its encoding to `target`.
 class ReadingWalk {
 public:
-    ReadingWalk(const std::string& encoding, std::string_view bytes, ByteBuffer& target,
-                const std::filesystem::path& file)
-        : encoding_(encoding), file_(file), reader_(encoding, file), ascii_lines_(bytes), target_(&target),
+    ReadingWalk(const std::string& encoding, ByteBuffer& target, const std::filesystem::path& file)
+        : encoding_(encoding), file_(file), reader_(encoding, file), target_(&target),
           stream_([this](std::string_view prefix, std::string_view rest) { write(prefix, rest); })
     {
     }
@@ -180,7 +152,7 @@ public:
     void add_ascii(std::string_view line)
     {
         line_ = {};
-        stream_.add(ascii_lines_.prepare(line, scratch_));
+        stream_.add(prepare_line_view(line, scratch_));
     }
 
     /// Cleans the line just decoded, whose bytes are `line`.
@@ -219,7 +191,6 @@ private:
     std::string encoding_;
     std::filesystem::path file_;
     LineReader reader_;
-    TextLinePreparer ascii_lines_;
     ByteBuffer* target_;
     std::string scratch_;
     std::string_view line_;   // the bytes of a decoded line the rules left as it was, once trimmed
@@ -258,7 +229,7 @@ std::variant<CleanedBytes, WalkRefusal> walk_one_reading(std::string_view bytes,
         reserve_for(out, bytes.size());
         out.append(writing_form(encoding).mark);
     }
-    ReadingWalk reading(encoding, body, out, file);
+    ReadingWalk reading(encoding, out, file);
     std::optional<WalkRefusal> not_exact;
     std::optional<WalkRefusal> undecodable_line;
     HighByteLines high(body);
@@ -318,7 +289,7 @@ std::vector<std::string> readings_of_every_line(std::string_view bytes, std::vec
 {
     std::vector<std::unique_ptr<ReadingWalk>> walks;
     ByteBuffer unused;
-    for (const std::string& encoding : candidates) walks.push_back(std::make_unique<ReadingWalk>(encoding, bytes, unused, file));
+    for (const std::string& encoding : candidates) walks.push_back(std::make_unique<ReadingWalk>(encoding, unused, file));
     for_each_line_with_high_byte(bytes, [&](std::string_view line) {
         if (walks.empty()) return;
         std::erase_if(walks, [&](const std::unique_ptr<ReadingWalk>& walk) {
@@ -356,7 +327,7 @@ CleanedBytes clean_in_agreeing_readings_by_lines(std::string_view bytes, std::ve
     std::vector<ByteBuffer> pending(readings.size());
     std::vector<std::unique_ptr<ReadingWalk>> walks;
     for (std::size_t i = 0; i < readings.size(); ++i) {
-        walks.push_back(std::make_unique<ReadingWalk>(readings[i], bytes, i == 0 ? out : pending[i], file));
+        walks.push_back(std::make_unique<ReadingWalk>(readings[i], i == 0 ? out : pending[i], file));
     }
     std::vector<std::size_t> compared(readings.size(), 0);  // how much of `out` each has matched
     std::vector<std::optional<std::size_t>> parted(readings.size());

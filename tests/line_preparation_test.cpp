@@ -1,11 +1,6 @@
 // Trailing white space, whatever the substitution table.
 #include <gtest/gtest.h>
 
-#include <random>
-
-#include "rules/line_rules.h"
-#include "rules/substitution_table.h"
-#include "rules/text_lines.h"
 #include "velmora/engine.h"
 
 namespace velmora {
@@ -36,31 +31,6 @@ TEST(LinePreparation, WhiteSpaceOnlyLineBecomesEmpty)
 {
     EXPECT_EQ(prepare_line(" \t\xE3\x80\x80 \f\xC2\xA0"), "");
     EXPECT_EQ(prepare_line(""), "");
-}
-
-// Lines prepared through a text's pattern search come out as each prepared
-// on its own: patterns at a line's start and end, cut off by trimming, in
-// the first and last line, in runs of lines and in lines far apart.
-TEST(LinePreparation, ThroughTheWholeTextAsLineByLine)
-{
-    std::vector<std::string> pieces{"x", "ab", " ", "\t", "\r\n", "\n", "\r", "\xE5\xAD\x97"};
-    for (const Substitution& rule : build_substitutions()) {
-        pieces.emplace_back(rule.pattern);
-        pieces.emplace_back(rule.pattern.substr(0, rule.pattern.size() - 1));
-        pieces.emplace_back(rule.pattern.substr(1));
-    }
-    std::mt19937 random(5);
-    for (int round = 0; round < 3000; ++round) {
-        std::string text;
-        for (unsigned count = random() % 40; count != 0; --count) text += pieces[random() % pieces.size()];
-        TextLinePreparer through_text(text);
-        std::string scratch;
-        std::string own_scratch;
-        for_each_line(text, [&](std::string_view line) {
-            const std::string expected(prepare_line_view(line, own_scratch));
-            ASSERT_EQ(through_text.prepare(line, scratch), expected) << ::testing::PrintToString(text);
-        });
-    }
 }
 
 }  // namespace

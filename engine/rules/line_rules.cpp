@@ -64,30 +64,6 @@ std::string_view apply_substitutions(std::string_view prepared, std::string& scr
     return prepared;
 }
 
-TextLinePreparer::TextLinePreparer(std::string_view text) : text_(text)
-{
-    // A pattern is first looked for when a line reaches where it might be.
-    next_match_.fill(0);
-}
-
-bool TextLinePreparer::may_hold_pattern(std::string_view line)
-{
-    static const SubstitutionTable& substitutions = build_substitutions();
-    const auto start = static_cast<std::size_t>(line.data() - text_.data());
-    const std::size_t end = start + line.size();
-    bool may_hold = false;
-    for (std::size_t i = 0; i < substitutions.size(); ++i) {
-        const std::string_view pattern = substitutions[i].pattern;
-        // A pattern that could span lines is looked for in each line.
-        if (pattern.find_first_of("\r\n") != std::string_view::npos) return true;
-        if (next_match_[i] != std::string_view::npos && next_match_[i] < start) {
-            next_match_[i] = text_.find(pattern, start);
-        }
-        may_hold = may_hold || next_match_[i] < end;
-    }
-    return may_hold;
-}
-
 std::size_t page_marker_length(std::string_view line)
 {
     if (line.starts_with("p4#")) return 3;

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <array>
-#include <cstddef>
 #include <string_view>
 
 namespace velmora {
@@ -12,8 +11,7 @@ struct Substitution {
     std::string_view replacement;
 };
 
-inline constexpr std::size_t kSubstitutionCount = 2;
-using SubstitutionTable = std::array<Substitution, kSubstitutionCount>;
+using SubstitutionTable = std::array<Substitution, 2>;
 
 /// Lines are prepared in place, which needs replacements no longer than their patterns.
 constexpr bool never_grows(const SubstitutionTable& table)
