@@ -36,9 +36,10 @@ std::optional<std::string> exact_through_codec(LineCodec& codec, std::string_vie
 
 std::optional<std::string> exact_through_table(const DoubleByteTable& table, std::string_view line)
 {
-    ByteBuffer text;
-    if (!table.decode_exact(line, text)) return std::nullopt;
-    return std::string(text.begin(), text.end());
+    std::string text(DoubleByteTable::text_room(line.size()), '\0');
+    const std::optional<std::size_t> size = table.decode_exact(line, text.data());
+    if (!size) return std::nullopt;
+    return text.substr(0, *size);
 }
 
 struct TableCase {

@@ -20,20 +20,15 @@ bool is_plain_double_byte(const std::string& encoding)
 
 std::size_t utf8_length(unsigned lead) { return lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4; }
 
-// A character's UTF-8 packed as the table keeps it; nothing when the text
-// is not exactly one character.
-std::optional<std::uint32_t> packed_character(std::string_view utf8)
+bool is_one_character(std::string_view utf8)
 {
-    if (utf8.empty() || utf8.size() != utf8_length(static_cast<unsigned char>(utf8.front()))) return std::nullopt;
-    std::uint32_t packed = 0;
-    std::memcpy(&packed, utf8.data(), utf8.size());
-    return packed;
+    return !utf8.empty() && utf8.size() == utf8_length(static_cast<unsigned char>(utf8.front()));
 }
 
 // What the codec answers for one sequence of bytes.
 struct Answer {
     enum class Kind { no_character, one_character, other } kind;
-    std::uint32_t exact = 0;  // the packed character, when it encodes back to exactly the bytes
+    std::string exact;  // the character's UTF-8, when it encodes back to exactly the bytes
 };
 
 class Asking {
@@ -42,12 +37,11 @@ public:
 
     Answer ask(std::string_view bytes)
     {
-        if (codec_.decode(bytes, text_)) return {Answer::Kind::no_character};
-        const std::optional<std::uint32_t> packed = packed_character(text_);
-        if (!packed) return {Answer::Kind::other};
+        if (codec_.decode(bytes, text_)) return {Answer::Kind::no_character, {}};
+        if (!is_one_character(text_)) return {Answer::Kind::other, {}};
         back_.clear();
         const bool exact = !codec_.encode(text_, back_) && std::string_view(back_) == bytes;
-        return {Answer::Kind::one_character, exact ? *packed : 0};
+        return {Answer::Kind::one_character, exact ? std::string(text_.begin(), text_.end()) : std::string()};
     }
 
 private:
@@ -63,22 +57,29 @@ bool is_line_break(unsigned byte) { return byte == '\r' || byte == '\n'; }
 std::optional<DoubleByteTable> DoubleByteTable::ask(const std::string& encoding, LineCodec& codec)
 {
     if (!is_plain_double_byte(encoding)) return std::nullopt;
+    // A character of four bytes of UTF-8 is left to the codec.
+    const auto character = [](const std::string& utf8) {
+        Character kept;
+        if (utf8.size() <= kept.utf8.size()) {
+            std::memcpy(kept.utf8.data(), utf8.data(), utf8.size());
+            kept.size = static_cast<unsigned char>(utf8.size());
+        }
+        return kept;
+    };
     Asking asking(codec);
     // ASCII bytes are themselves, as the decoding below takes them to be.
     for (unsigned byte = 1; byte < 0x80; ++byte) {
         if (is_line_break(byte)) continue;
         const char c = static_cast<char>(byte);
         const Answer answer = asking.ask(std::string_view(&c, 1));
-        if (answer.kind != Answer::Kind::one_character || answer.exact != packed_character(std::string_view(&c, 1))) {
-            return std::nullopt;
-        }
+        if (answer.kind != Answer::Kind::one_character || answer.exact != std::string_view(&c, 1)) return std::nullopt;
     }
     DoubleByteTable table;
     for (unsigned high = 0x80; high < 0x100; ++high) {
         const char lead = static_cast<char>(high);
         const Answer single = asking.ask(std::string_view(&lead, 1));
         if (single.kind == Answer::Kind::other) return std::nullopt;
-        table.singles_[high - 0x80] = single.exact;
+        table.singles_[high - 0x80] = character(single.exact);
         for (unsigned trail = 0; trail < 0x100; ++trail) {
             if (trail == 0 || is_line_break(trail)) continue;
             const char pair[2] = {lead, static_cast<char>(trail)};
@@ -91,18 +92,15 @@ std::optional<DoubleByteTable> DoubleByteTable::ask(const std::string& encoding,
                 continue;  // the byte's character and then the trail's
             }
             if (answer.kind != Answer::Kind::one_character) return std::nullopt;
-            table.pairs_[(high - 0x80) * 256 + trail] = answer.exact;
+            table.pairs_[(high - 0x80) * 256 + trail] = character(answer.exact);
         }
     }
     return table;
 }
 
-bool DoubleByteTable::decode_exact(std::string_view line, ByteBuffer& text) const
+std::optional<std::size_t> DoubleByteTable::decode_exact(std::string_view line, char* text) const
 {
-    // Never more than four bytes of text per byte of the line, each
-    // character's four packed bytes written whole included.
-    text.resize(line.size() * 4);
-    char* out = text.data();
+    char* out = text;
     const auto* in = reinterpret_cast<const unsigned char*>(line.data());
     const auto* const end = in + line.size();
     while (in != end) {
@@ -112,20 +110,19 @@ bool DoubleByteTable::decode_exact(std::string_view line, ByteBuffer& text) cons
             ++in;
             continue;
         }
-        std::uint32_t packed = singles_[byte - 0x80];
-        std::size_t used = 1;
-        if (packed == 0) {
-            if (end - in < 2) return false;
-            packed = pairs_[(byte - 0x80) * 256 + in[1]];
-            if (packed == 0) return false;
-            used = 2;
+        const Character* found = &singles_[byte - 0x80];
+        if (found->size == 0) {
+            if (end - in < 2) return std::nullopt;
+            found = &pairs_[(byte - 0x80) * 256 + in[1]];
+            if (found->size == 0) return std::nullopt;
+            ++in;
         }
-        std::memcpy(out, &packed, sizeof packed);
-        out += utf8_length(static_cast<unsigned char>(*out));
-        in += used;
+        ++in;
+        // All four bytes at once; the size byte is overwritten by what follows, or lies past the text.
+        std::memcpy(out, found, sizeof *found);
+        out += found->size;
     }
-    text.resize(static_cast<std::size_t>(out - text.data()));
-    return true;
+    return static_cast<std::size_t>(out - text);
 }
 
 }  // namespace velmora

@@ -26,20 +26,30 @@ public:
     /// characters, a byte that is both a character and the start of one).
     [[nodiscard]] static std::optional<DoubleByteTable> ask(const std::string& encoding, LineCodec& codec);
 
+    /// Room `text` must have for a line: four bytes for each of its bytes.
+    [[nodiscard]] static constexpr std::size_t text_room(std::size_t line_size) { return 4 * line_size; }
+
     /// When every character of the line is one the codec reads and, on its
-    /// own, gives back as exactly its bytes: puts the line's text in `text`
-    /// and returns true. Otherwise returns false, `text` unspecified.
-    [[nodiscard]] bool decode_exact(std::string_view line, ByteBuffer& text) const;
+    /// own, gives back as exactly its bytes: writes the line's text to
+    /// `text`, which has text_room() for it, and returns its size.
+    /// Otherwise returns nothing, `text` unspecified.
+    [[nodiscard]] std::optional<std::size_t> decode_exact(std::string_view line, char* text) const;
 
 private:
-    DoubleByteTable() : pairs_(kHighBytes * 256, 0) {}
+    DoubleByteTable() : pairs_(kHighBytes * 256) {}
 
     static constexpr std::size_t kHighBytes = 128;
 
-    // A character's UTF-8, its bytes packed from the lowest; 0 for one the
-    // table does not know as read exactly (no character is U+0000 here).
-    std::array<std::uint32_t, kHighBytes> singles_{};
-    std::vector<std::uint32_t> pairs_;  // [lead - 0x80][trail]
+    // A character's UTF-8, at most three bytes, and how many there are; no
+    // bytes for one the table does not know as read exactly.
+    struct Character {
+        std::array<char, 3> utf8{};
+        unsigned char size = 0;
+    };
+    static_assert(sizeof(Character) == 4);
+
+    std::array<Character, kHighBytes> singles_{};
+    std::vector<Character> pairs_;  // [lead - 0x80][trail]
 };
 
 }  // namespace velmora

@@ -24,17 +24,27 @@ std::optional<std::size_t> LineReader::decode(std::string_view line)
         table_asked_ = true;
         table_ = DoubleByteTable::ask(encoding_, codec_);
     }
-    exact_ = table_ && table_->decode_exact(line, text_);
-    if (exact_) return std::nullopt;
+    if (table_) {
+        // Room once for the longest line so far, not filled again for every line.
+        if (text_.size() < DoubleByteTable::text_room(line.size())) text_.resize(DoubleByteTable::text_room(line.size()));
+        const std::optional<std::size_t> size = table_->decode_exact(line, text_.data());
+        exact_ = size.has_value();
+        if (exact_) {
+            text_size_ = *size;
+            return std::nullopt;
+        }
+    }
     through_codec_ += line.size();
-    return codec_.decode(line, text_);
+    const std::optional<std::size_t> bad = codec_.decode(line, text_);
+    text_size_ = text_.size();
+    return bad;
 }
 
 std::optional<std::size_t> LineReader::round_trip_difference(std::string_view line)
 {
     if (exact_) return std::nullopt;
     round_trip_.clear();
-    const bool encodes = !codec_.encode(text_, round_trip_);
+    const bool encodes = !codec_.encode(text(), round_trip_);
     const auto parted = std::mismatch(line.begin(), line.end(), round_trip_.begin(), round_trip_.end());
     if (encodes && parted.first == line.end() && parted.second == round_trip_.end()) return std::nullopt;
     return static_cast<std::size_t>(parted.first - line.begin());

@@ -26,7 +26,7 @@ public:
     /// returns its offset in the line.
     [[nodiscard]] std::optional<std::size_t> decode(std::string_view line);
     /// The text of the line last decoded.
-    [[nodiscard]] const ByteBuffer& text() const { return text_; }
+    [[nodiscard]] std::string_view text() const { return std::string_view(text_).substr(0, text_size_); }
     /// Where the text of `line`, the line last decoded, encoded again first
     /// parts from its bytes; nothing when it gives them back exactly.
     [[nodiscard]] std::optional<std::size_t> round_trip_difference(std::string_view line);
@@ -44,7 +44,8 @@ private:
     std::size_t through_codec_ = 0;  // bytes of lines the codec decoded, until the table is asked for
     bool table_asked_ = false;
     bool exact_ = false;  // the line last decoded is known to give its bytes back
-    ByteBuffer text_;
+    ByteBuffer text_;  // read from the table, it only grows: text() is its start
+    std::size_t text_size_ = 0;
     ByteBuffer round_trip_;
 };
 

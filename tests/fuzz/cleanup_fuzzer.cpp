@@ -127,13 +127,16 @@ void check_tables(std::string_view bytes)
         }
         return made;
     }());
-    velmora::ByteBuffer from_table;
+    std::string from_table;
     velmora::ByteBuffer from_codec;
     velmora::ByteBuffer back;
     velmora::for_each_line(bytes, [&](std::string_view line) {
         for (const auto& code_page : code_pages) {
-            if (!code_page->table->decode_exact(line, from_table)) continue;
-            require(!code_page->codec.decode(line, from_codec) && from_codec == from_table,
+            from_table.resize(velmora::DoubleByteTable::text_room(line.size()));
+            const std::optional<std::size_t> size = code_page->table->decode_exact(line, from_table.data());
+            if (!size) continue;
+            require(!code_page->codec.decode(line, from_codec) &&
+                        std::string_view(from_codec) == std::string_view(from_table).substr(0, *size),
                     "the table reads a line otherwise than its codec");
             back.clear();
             require(!code_page->codec.encode(from_codec, back) && std::string_view(back) == line,
