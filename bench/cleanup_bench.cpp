@@ -45,14 +45,16 @@ void write_file(const std::filesystem::path& file, const std::string& bytes)
 // file while it overwrites it in place: read the file, write the copy and
 // flush it with its folder, write the new bytes over the file and flush them,
 // remove the copy and flush the folder. No detector runs: a file of plain
-// ASCII needs none.
+// ASCII needs none. `Buffer` is the memory the file is held in: of the kind
+// the clean-up's own buffers get (huge pages where Linux offers them), or the
+// ordinary heap, as in most tools.
+template <class Buffer>
 void safe_floor(const std::filesystem::path& file, std::size_t output_size)
 {
     using velmora::bench::Opening;
-    // One buffer, sized for the larger of input and output, so that no copy
-    // is counted; memory of the kind the clean-up's own buffers get.
+    // One buffer, sized for the larger of input and output, so that no copy is counted.
     const std::size_t input_size = std::filesystem::file_size(file);
-    velmora::ByteBuffer bytes(std::max(input_size, output_size), '\n');
+    Buffer bytes(std::max(input_size, output_size), '\n');
     {
         std::ifstream in(file, std::ios::binary);
         if (!in.read(bytes.data(), static_cast<std::streamsize>(input_size))) {
@@ -196,11 +198,16 @@ void run_benchmark(const std::filesystem::path& self, const Options& options)
 
         if (!reference) continue;
         // Against the least any such tool pays, and against unix2dos.
-        const double floor = median_seconds(options.runs, file, bytes,
-                                            [&](const std::filesystem::path& f) { safe_floor(f, output_size); });
+        const double floor = median_seconds(options.runs, file, bytes, [&](const std::filesystem::path& f) {
+            safe_floor<velmora::ByteBuffer>(f, output_size);
+        });
+        const double heap_floor = median_seconds(options.runs, file, bytes, [&](const std::filesystem::path& f) {
+            safe_floor<std::string>(f, output_size);
+        });
         char line[256];
-        std::snprintf(line, sizeof line, "%s: safe floor %.3f s, cleanup / floor %.2f; ", input.name.c_str(), floor,
-                      cleanup / floor);
+        std::snprintf(line, sizeof line,
+                      "%s: safe floor %.3f s, cleanup / floor %.2f (in the ordinary heap %.3f s, cleanup / that %.2f);\n",
+                      input.name.c_str(), floor, cleanup / floor, heap_floor, cleanup / heap_floor);
         ascii_summary = line;
         const std::string why_not = velmora::bench::why_no_unix2dos();
         if (why_not.empty()) {
@@ -216,7 +223,8 @@ void run_benchmark(const std::filesystem::path& self, const Options& options)
         "medians of %d runs each, scale %g. per byte: cleanup time per byte / that of the first input. peak: the\n"
         "whole process of one clean-up. safe floor: read the file, write a copy and flush it and its folder,\n"
         "write the cleanup's output over the file in place and flush it, remove the copy, flush the folder\n"
-        "(on Windows no folder is flushed). Each run starts from the input written and flushed.\n",
+        "(on Windows no folder is flushed), in memory of the kind the clean-up gets (huge pages where Linux\n"
+        "offers them) and in the ordinary heap. Each run starts from the input written and flushed.\n",
         options.runs, options.scale);
 }
 
