@@ -144,6 +144,22 @@ struct LargeFileCase {
 
 class LargeBig5Files : public ::testing::TestWithParam<LargeFileCase> {};
 
+// The cleaning, or the message of the refusal.
+struct Outcome {
+    CleanedBytes cleaned;
+    std::string refusal;
+};
+
+template <class Clean>
+Outcome outcome_of(Clean clean, std::string_view bytes)
+{
+    try {
+        return {clean(bytes, kFile), {}};
+    } catch (const CleanupError& error) {
+        return {{}, error.what()};
+    }
+}
+
 TEST_P(LargeBig5Files, CleanAsTheWholeText)
 {
     if (!testing::has_codec("BIG5")) GTEST_SKIP() << "this system has no Big5 code page";
@@ -154,20 +170,8 @@ TEST_P(LargeBig5Files, CleanAsTheWholeText)
     }
     bytes += GetParam().last_lines;
 
-    std::string by_lines_refusal;
-    std::string whole_refusal;
-    CleanedBytes by_lines;
-    CleanedBytes whole;
-    try {
-        by_lines = clean_file_bytes(bytes, kFile);
-    } catch (const CleanupError& error) {
-        by_lines_refusal = error.what();
-    }
-    try {
-        whole = clean_file_bytes_as_whole_text(bytes, kFile);
-    } catch (const CleanupError& error) {
-        whole_refusal = error.what();
-    }
+    const auto [by_lines, by_lines_refusal] = outcome_of(clean_file_bytes, bytes);
+    const auto [whole, whole_refusal] = outcome_of(clean_file_bytes_as_whole_text, bytes);
     EXPECT_EQ(by_lines_refusal, whole_refusal);
     EXPECT_TRUE(by_lines.bytes == whole.bytes);
     EXPECT_EQ(by_lines.agreeing, whole.agreeing);

@@ -1,6 +1,10 @@
 #include "encodings/line_reader.h"
 
 #include <algorithm>
+#include <map>
+#include <memory>
+
+#include "encodings/encoding_names.h"
 
 namespace velmora {
 
@@ -11,18 +15,35 @@ namespace {
 // outside ASCII than that is read through the codec alone.
 constexpr std::size_t kTableWorthIt = 1024 * 1024;
 
+// The tables asked for in this thread, by codec, none where the codec has
+// none: a file tried under several readings, read a line at a time more
+// than once, and the files of a batch ask each codec once.
+std::map<std::string, std::shared_ptr<const DoubleByteTable>>& asked_tables()
+{
+    thread_local std::map<std::string, std::shared_ptr<const DoubleByteTable>> asked;
+    return asked;
+}
+
 }  // namespace
 
 LineReader::LineReader(const std::string& encoding, const std::filesystem::path& file)
-    : encoding_(encoding), codec_(encoding, file)
+    : codec_name_(reading_form(encoding, {}).codec_name), codec_(encoding, file)
 {
+    // A table asked for already is used from the first line.
+    const auto found = asked_tables().find(codec_name_);
+    if (found != asked_tables().end()) {
+        table_ = found->second;
+        table_asked_ = true;
+    }
 }
 
 std::optional<std::size_t> LineReader::decode(std::string_view line)
 {
     if (!table_asked_ && through_codec_ >= kTableWorthIt) {
         table_asked_ = true;
-        table_ = DoubleByteTable::ask(encoding_, codec_);
+        std::optional<DoubleByteTable> table = DoubleByteTable::ask(codec_name_, codec_);
+        if (table) table_ = std::make_shared<const DoubleByteTable>(*std::move(table));
+        asked_tables()[codec_name_] = table_;
     }
     if (table_) {
         // Room once for the longest line so far, not filled again for every line.

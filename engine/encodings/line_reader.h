@@ -3,10 +3,12 @@
 // exactly its bytes. Once a file has shown that it holds much such text, a
 // plain double-byte code page is read from a table of the codec's own
 // answers, and the codec is asked only about lines the table does not know.
+// The table is kept for the thread: later readers of that codec use it at once.
 #pragma once
 
 #include <cstddef>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -38,9 +40,9 @@ public:
     }
 
 private:
-    std::string encoding_;
+    std::string codec_name_;
     LineCodec codec_;
-    std::optional<DoubleByteTable> table_;
+    std::shared_ptr<const DoubleByteTable> table_;
     std::size_t through_codec_ = 0;  // bytes of lines the codec decoded, until the table is asked for
     bool table_asked_ = false;
     bool exact_ = false;  // the line last decoded is known to give its bytes back
