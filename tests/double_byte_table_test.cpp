@@ -188,7 +188,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Code page 950 reads these, but gives the box-drawing ones back as others.
         LargeFileCase{"PairNotGivenBack", encode_as("第 ", "BIG5") + "\xF9\xF9\xF9\xFA\r\n"},
         LargeFileCase{"LeadByteAtLineEnd", encode_as("第", "BIG5") + "\xA4\r\nabc"},
-        LargeFileCase{"ByteThatBeginsNothing", "\x80" + encode_as("第", "BIG5")},
+        LargeFileCase{"ByteThatBeginsNothing", "\x80"s + encode_as("第", "BIG5")},
         LargeFileCase{"SubstitutionInChineseLine", encode_as("第{,' 章", "BIG5")}),
     [](const auto& info) { return std::string(info.param.name); });
 
