@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test in both presets:
 # the release build and the address+undefined sanitizer build (with the fuzzer),
+# and once more in a plain Release configuration as a packager builds it;
 # then checks the Linux package built from the release build, and finally
 # cross-builds the Windows programs, runs every test under wine as an
 # unprivileged user and checks the installer and zip.
@@ -16,6 +17,13 @@ for preset in default asan; do
     # Window tests need a display; xvfb-run gives each run its own.
     xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp -noreset" ctest --preset "$preset"
 done
+
+# A packager's plain build: no preset, the distribution's compiler at -O3,
+# warnings not taken as errors. It must build and its tests pass all the same.
+echo "=== plain Release build"
+cmake -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release
+cmake --build build/release
+xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp -noreset" ctest --test-dir build/release --output-on-failure
 
 echo "=== Linux package"
 bash scripts/test-package.sh

@@ -19,7 +19,6 @@ namespace velmora {
 namespace {
 
 using testing::encode_as;
-using namespace std::string_literals;
 
 const std::filesystem::path kFile = "table.brl";
 
@@ -188,7 +187,9 @@ INSTANTIATE_TEST_SUITE_P(
         // Code page 950 reads these, but gives the box-drawing ones back as others.
         LargeFileCase{"PairNotGivenBack", encode_as("第 ", "BIG5") + "\xF9\xF9\xF9\xFA\r\n"},
         LargeFileCase{"LeadByteAtLineEnd", encode_as("第", "BIG5") + "\xA4\r\nabc"},
-        LargeFileCase{"ByteThatBeginsNothing", "\x80"s + encode_as("第", "BIG5")},
+        // Appended, not joined with +: GCC 12 at -O3 takes the insertion + makes
+        // into the front of a string for an overlapping copy (-Wrestrict).
+        LargeFileCase{"ByteThatBeginsNothing", std::string("\x80").append(encode_as("第", "BIG5"))},
         LargeFileCase{"SubstitutionInChineseLine", encode_as("第{,' 章", "BIG5")}),
     [](const auto& info) { return std::string(info.param.name); });
 

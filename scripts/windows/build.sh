@@ -150,7 +150,7 @@ trap stop_wineserver EXIT
 start_wineserver
 utf8cpp_dir=$(dirname "$(dpkg -L libutfcpp-dev | grep -m1 '/utf8cppConfig.cmake$')")
 cmake -S . -B "$windows_project" -G Ninja --log-level=WARNING \
-    -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release -DVELMORA_WARNINGS_AS_ERRORS=ON \
     -DVELMORA_WINDOWS_PREFIX="$windows_deps;$wx_prefix" -DVELMORA_BUILD_BENCH=ON \
     -Dutf8cpp_DIR="$utf8cpp_dir" -DwxWidgets_DIR="$wx_prefix/lib/cmake/wxWidgets"
 cmake --build "$windows_project" -j "$jobs" --target \
