@@ -8,7 +8,7 @@
 #include <variant>
 
 #include "rules/cleanup_stream.h"
-#include "encodings/default_encoding.h"
+#include "encodings/deciding_code_page.h"
 #include "encodings/encoding_choice.h"
 #include "encodings/encoding_names.h"
 #include "failure_messages.h"
@@ -101,7 +101,7 @@ CleanedBytes clean_in_agreeing_readings(std::string_view bytes, ReadingChoice ch
 
     // Windows programs read a file without a mark in the ANSI code page: where
     // it is one of the readings, what the user's own programs see decides.
-    if (const unsigned system = double_byte_code_page(platform_default_encoding())) {
+    if (const unsigned system = deciding_code_page()) {
         for (std::size_t i = 0; i < readings.size(); ++i) {
             if (double_byte_code_page(readings[i]) == system) {
                 return {readings[i], std::move(results[i]), {readings[i]}, true};
@@ -314,7 +314,7 @@ CleanedBytes clean_in_agreeing_readings_by_lines(std::string_view bytes, std::ve
     // its output is the one written.
     const std::vector<std::string> listed = readings;
     bool system_decides = false;
-    if (const unsigned system = double_byte_code_page(platform_default_encoding())) {
+    if (const unsigned system = deciding_code_page()) {
         const auto own = std::find_if(readings.begin(), readings.end(), [&](const std::string& reading) {
             return double_byte_code_page(reading) == system;
         });

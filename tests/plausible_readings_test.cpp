@@ -16,7 +16,9 @@
 #include <vector>
 
 #include "encode_for_test.h"
+#include "encodings/deciding_code_page.h"
 #include "encodings/encoding_detection.h"
+#include "encodings/encoding_names.h"
 #include "encodings/text_codec.h"
 #include "failure_message.h"
 #include "mostly_ascii.h"
@@ -52,27 +54,41 @@ constexpr SystemEncoding kBig5System{"zh_TW.BIG5", 950};
 constexpr SystemEncoding kGbkSystem{"zh_CN.GBK", 936};
 
 #ifndef _WIN32
+// Sets an environment variable, or unsets it for a null value, until the scope ends.
+class VariableScope {
+public:
+    VariableScope(const char* name, const char* value) : name_(name)
+    {
+        if (const char* old = std::getenv(name)) old_ = old;
+        if (value != nullptr) {
+            setenv(name, value, 1);
+        } else {
+            unsetenv(name);
+        }
+    }
+    ~VariableScope()
+    {
+        if (old_) {
+            setenv(name_, old_->c_str(), 1);
+        } else {
+            unsetenv(name_);
+        }
+    }
+    VariableScope(const VariableScope&) = delete;
+    VariableScope& operator=(const VariableScope&) = delete;
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
 // Sets LC_ALL for the engine's look at the locale; the locale need not be installed.
 class SystemEncodingScope {
 public:
-    explicit SystemEncodingScope(const SystemEncoding& system)
-    {
-        if (const char* old = std::getenv("LC_ALL")) old_ = old;
-        setenv("LC_ALL", system.locale, 1);
-    }
-    ~SystemEncodingScope()
-    {
-        if (old_) {
-            setenv("LC_ALL", old_->c_str(), 1);
-        } else {
-            unsetenv("LC_ALL");
-        }
-    }
-    SystemEncodingScope(const SystemEncodingScope&) = delete;
-    SystemEncodingScope& operator=(const SystemEncodingScope&) = delete;
+    explicit SystemEncodingScope(const SystemEncoding& system) : lc_all_("LC_ALL", system.locale) {}
 
 private:
-    std::optional<std::string> old_;
+    VariableScope lc_all_;
 };
 #endif
 
@@ -202,6 +218,144 @@ TEST(ReadingDisagreement, NamesTheReadingsAndTheFirstLineWhereTheyPart)
     EXPECT_THAT(message, HasSubstr("CP932（Shift_JIS）"));
     EXPECT_THAT(message, HasSubstr("從第 82 行起不同"));
 }
+
+// Where the system's code page is no double-byte one (a UTF-8 Linux desktop,
+// Windows set to UTF-8), the user's language decides as its code page would.
+// The file is the README's example: 如 is A6 70 in Big5, while code page 932
+// reads A6 as a character of its own and "p#." as text to replace.
+struct LanguageCase {
+    friend void PrintTo(const LanguageCase& c, std::ostream* out) { *out << c.name; }
+    const char* name;
+    const char* locale;          // LC_ALL on Linux
+    const char* windows_locale;  // the user's locale on Windows
+    std::optional<std::string> cleaned;  // none: refused as uncertain
+};
+
+#ifdef _WIN32
+// Supplies the user's locale to the engine until the scope ends.
+class UserLocaleScope {
+public:
+    explicit UserLocaleScope(const LanguageCase& c)
+    {
+        supplied_ = c.windows_locale;
+        set_user_locale_source([] { return std::string(supplied_); });
+    }
+    ~UserLocaleScope() { set_user_locale_source(nullptr); }
+    UserLocaleScope(const UserLocaleScope&) = delete;
+    UserLocaleScope& operator=(const UserLocaleScope&) = delete;
+
+private:
+    static inline const char* supplied_ = "";
+};
+#else
+class UserLocaleScope {
+public:
+    explicit UserLocaleScope(const LanguageCase& c) : lc_all_("LC_ALL", c.locale) {}
+
+private:
+    VariableScope lc_all_;
+};
+#endif
+
+class LanguageCases : public ::testing::TestWithParam<LanguageCase> {};
+
+TEST_P(LanguageCases, TheUserLanguageDecidesBetweenReadingsThatDisagree)
+{
+    const LanguageCase& c = GetParam();
+#ifdef _WIN32
+    if (double_byte_code_page("CP" + std::to_string(GetACP())) != 0) {
+        GTEST_SKIP() << "the ANSI code page " << GetACP() << " decides before the user's language";
+    }
+#endif
+    const std::string input = mostly_ascii_lines() + big5("x 如#.ab \r\n");
+    const TempDir dir;
+    const auto file = dir / "book.brl";
+    write_bytes(file, input);
+    const UserLocaleScope user(c);
+    const std::string message = failure_of(file);
+    if (c.cleaned) {
+        EXPECT_EQ(message, "");
+        EXPECT_EQ(read_bytes(file), mostly_ascii_lines() + *c.cleaned);
+    } else {
+        EXPECT_THAT(message, HasSubstr("無法確定檔案「"));
+        EXPECT_EQ(read_bytes(file), input);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Users, LanguageCases,
+    ::testing::Values(LanguageCase{"Taiwan", "zh_TW.UTF-8", "zh-TW", big5("x 如#.ab\r\n")},
+                      LanguageCase{"HongKong", "zh_HK.UTF-8", "zh-HK", big5("x 如#.ab\r\n")},
+                      LanguageCase{"Japan", "ja_JP.UTF-8", "ja-JP", "x \xA6p4#ab\r\n"},
+                      // Code pages 936 and 949 read A6 70 as one (private-use) character, as Big5 does.
+                      LanguageCase{"China", "zh_CN.UTF-8", "zh-CN", big5("x 如#.ab\r\n")},
+                      LanguageCase{"Korea", "ko_KR.UTF-8", "ko-KR", big5("x 如#.ab\r\n")},
+                      LanguageCase{"NoSuchLanguage", "C.UTF-8", "en-US", std::nullopt}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct LocaleNameCase {
+    const char* name;
+    unsigned code_page;
+};
+
+class LocaleNameCases : public ::testing::TestWithParam<LocaleNameCase> {};
+
+TEST_P(LocaleNameCases, NameTheirLanguageCodePage)
+{
+    EXPECT_EQ(language_code_page(GetParam().name), GetParam().code_page) << GetParam().name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LinuxAndWindowsNames, LocaleNameCases,
+    ::testing::Values(LocaleNameCase{"zh_TW.UTF-8", 950}, LocaleNameCase{"zh_HK.UTF-8", 950},
+                      LocaleNameCase{"zh_MO", 950}, LocaleNameCase{"zh_CN.UTF-8", 936},
+                      LocaleNameCase{"zh_SG.UTF-8", 936}, LocaleNameCase{"ja_JP.UTF-8", 932},
+                      LocaleNameCase{"ko_KR.UTF-8", 949}, LocaleNameCase{"zh-TW", 950},
+                      LocaleNameCase{"zh-Hant-HK", 950}, LocaleNameCase{"zh-Hans", 936},
+                      LocaleNameCase{"zh-TW_radstr", 950}, LocaleNameCase{"ja-JP_radstr", 932},
+                      LocaleNameCase{"zh_TW.UTF-8@pinyin", 950},
+                      // Chinese of no region could be either script.
+                      LocaleNameCase{"zh", 0}, LocaleNameCase{"zh_MY.UTF-8", 0}, LocaleNameCase{"C.UTF-8", 0},
+                      LocaleNameCase{"POSIX", 0}, LocaleNameCase{"en_US.UTF-8", 0}, LocaleNameCase{"en-TW", 0},
+                      LocaleNameCase{"", 0}));
+
+#ifndef _WIN32
+// The locale as the C library resolves it for LC_CTYPE; LANGUAGE orders
+// only the languages of messages.
+struct EnvironmentCase {
+    friend void PrintTo(const EnvironmentCase& c, std::ostream* out) { *out << c.name; }
+    const char* name;
+    const char* lc_all;
+    const char* lc_ctype;
+    const char* lang;
+    const char* language;
+    unsigned deciding;
+};
+
+class EnvironmentCases : public ::testing::TestWithParam<EnvironmentCase> {};
+
+TEST_P(EnvironmentCases, DecideAsTheCLibraryResolvesTheLocale)
+{
+    const EnvironmentCase& c = GetParam();
+    const VariableScope lc_all("LC_ALL", c.lc_all);
+    const VariableScope lc_ctype("LC_CTYPE", c.lc_ctype);
+    const VariableScope lang("LANG", c.lang);
+    const VariableScope language("LANGUAGE", c.language);
+    EXPECT_EQ(deciding_code_page(), c.deciding);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Variables, EnvironmentCases,
+    ::testing::Values(EnvironmentCase{"LangAlone", nullptr, nullptr, "zh_TW.UTF-8", nullptr, 950},
+                      EnvironmentCase{"LcCtypeBeforeLang", nullptr, "C.UTF-8", "zh_TW.UTF-8", nullptr, 0},
+                      EnvironmentCase{"LcAllBeforeAll", "ja_JP.UTF-8", "C.UTF-8", "C.UTF-8", nullptr, 932},
+                      EnvironmentCase{"EmptyIsUnset", "", "", "ko_KR.UTF-8", nullptr, 949},
+                      EnvironmentCase{"LanguageDoesNotCount", nullptr, nullptr, "C.UTF-8", "zh_TW:zh", 0},
+                      EnvironmentCase{"NothingSet", nullptr, nullptr, nullptr, "zh_TW", 0},
+                      // A Big5 locale's own code page, whatever else is named.
+                      EnvironmentCase{"SystemCodePageFirst", "zh_TW.BIG5", nullptr, "ja_JP.UTF-8", nullptr, 950}),
+    [](const auto& info) { return std::string(info.param.name); });
+#endif
 
 // Read as ISO-2022-KR, the header is an empty first line and "SO !! SI" an
 // ideographic space; the escape header is written once, at the start, so the

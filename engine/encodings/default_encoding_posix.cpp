@@ -1,26 +1,10 @@
 #include <langinfo.h>
 #include <locale.h>
 
-#include <cstdlib>
-#include <string_view>
-
+#include "encodings/deciding_code_page.h"
 #include "encodings/default_encoding.h"
 
 namespace velmora {
-
-namespace {
-
-// The locale the environment names, as the C library resolves LC_CTYPE.
-std::string_view environment_locale()
-{
-    for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-        const char* value = std::getenv(variable);
-        if (value != nullptr && *value != '\0') return value;
-    }
-    return {};
-}
-
-}  // namespace
 
 std::string platform_default_encoding()
 {
@@ -30,11 +14,11 @@ std::string platform_default_encoding()
         return codeset;
     }
     // The named locale is not installed: take the codeset its name states, as in zh_TW.UTF-8.
-    const std::string_view name = environment_locale();
+    const std::string name = user_locale_name();
     const std::size_t dot = name.find('.');
-    if (dot != std::string_view::npos) {
-        const std::string_view codeset = name.substr(dot + 1, name.find('@', dot) - dot - 1);
-        if (!codeset.empty()) return std::string(codeset);
+    if (dot != std::string::npos) {
+        std::string codeset = name.substr(dot + 1, name.find('@', dot) - dot - 1);
+        if (!codeset.empty()) return codeset;
     }
     return "ASCII";
 }
