@@ -448,6 +448,10 @@ std::vector<CopyCase> copy_cases()
     const std::string near_limit(249, 'a');  // with ".brl", 253 bytes
     const char* no_folder_flush = "Windows flushes no folder: the rename is written through";
     const char* no_such_rename = "Windows always has a rename that refuses to replace (MoveFileExW)";
+    const char* every_copy_passes = "Windows writes every copy under a passing name";
+    const char* no_byte_names = "names on Windows are UTF-16: none is made of Big5 bytes";
+    std::string big5_near_limit;  // with ".brl", 254 bytes
+    for (int i = 0; i < 125; ++i) big5_near_limit += "\xA4\xA4";
     return {
         {"LinkIntoAnotherFolder", "real/book.brl", "links/book.brl", "", true, Trouble::write_fails, "",
          restore_failed, "real/book.original.brl", "", nullptr},
@@ -458,6 +462,16 @@ std::vector<CopyCase> copy_cases()
          std::string(240, 'a') + ".original-2.brl", "", nullptr},
         {"NoNameFitsBesideALongExtension", "b." + std::string(253, 'x'), "b." + std::string(253, 'x'), "", true,
          Trouble::none, "", "檔名太長", "", "", nullptr},
+        // The 6 units of a passing name count only where one is used.
+        {"LongExtensionWithUnnamedFiles", "a." + std::string(242, 'e'), "a." + std::string(242, 'e'), "", true,
+         Trouble::write_fails, "", restore_failed, "a.original." + std::string(242, 'e'), "", every_copy_passes},
+        {"LongExtensionLeavesNoRoomForAPassingName", "a." + std::string(242, 'e'), "a." + std::string(242, 'e'),
+         "", false, Trouble::none, "", "檔名太長", "", "", nullptr},
+        // 中 is A4 A4 in Big5, a byte UTF-8 would take for a continuation:
+        // the stem is cut at its budget, not walked back to nothing.
+        {"Big5NameNearTheLimit", big5_near_limit + ".brl", big5_near_limit + ".brl", "", false,
+         Trouble::dies_before_naming, "", "", "", "." + big5_near_limit.substr(0, 236) + ".original.brl.part",
+         no_byte_names},
         {"FolderThatCannotBeFlushed", "book.brl", "book.brl", "", false, Trouble::folder_flush_unsupported, "", "",
          "", "", no_folder_flush},
         {"FolderFlushThatFailsRefusesWithItsReason", "book.brl", "book.brl", "", false,
@@ -492,6 +506,18 @@ TEST(InPlaceRewrite, CutStemKeepsWholeCharacters)
               std::filesystem::path(u8"點點.original.brl"));
     EXPECT_EQ(original_copy_name(file, 1, added), std::nullopt);
 }
+
+#ifndef _WIN32
+// A stem that is no UTF-8 (Big5 中中中, whose bytes UTF-8 would take for
+// continuations) has no characters to keep whole: it is cut at the budget.
+TEST(InPlaceRewrite, StemThatIsNotUtf8IsCutAtItsBudget)
+{
+    const std::filesystem::path file("\xA4\xA4\xA4\xA4\xA4\xA4.brl");
+    const std::size_t added = std::string(".original.brl").size();
+    EXPECT_EQ(original_copy_name(file, 1, added + 5), std::filesystem::path("\xA4\xA4\xA4\xA4\xA4.original.brl"));
+    EXPECT_EQ(original_copy_name(file, 1, added + 1), std::filesystem::path("\xA4.original.brl"));
+}
+#endif
 
 }  // namespace
 }  // namespace velmora

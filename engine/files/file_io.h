@@ -90,7 +90,8 @@ public:
 struct NewFileNames {
     std::vector<std::filesystem::path> lasting;  // the complete file's
     // A file written where the system has no file without a name has one of
-    // these until it is complete: none of them is ever a lasting name.
+    // these until it is complete: none of them is ever a lasting name. Fewer
+    // of them, or none, where they are too long for the folder.
     std::vector<std::filesystem::path> passing;
 };
 

@@ -326,6 +326,7 @@ int rename_without_replacing(int folder, const std::filesystem::path& passing, c
 // meanwhile leaves a passing name, never a lasting one on a part-made file.
 NewFileOutcome create_and_rename(int folder, const NewFileNames& names, std::string_view bytes, const Model& model)
 {
+    if (names.passing.empty()) return failed(ENAMETOOLONG);
     for (const std::filesystem::path& passing : names.passing) {
         const FileDescriptor fd(seam_call(FileCall::create, [&] {
             return ::openat(folder, passing.filename().c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);

@@ -398,6 +398,7 @@ std::size_t longest_name_in(const std::filesystem::path&)
 // could not be found. Putting its content back over the file keeps the file's own.
 NewFileOutcome create_new_file(const NewFileNames& names, std::string_view bytes, const std::filesystem::path&)
 {
+    if (names.passing.empty()) return failed(ERROR_FILENAME_EXCED_RANGE);
     for (const std::filesystem::path& passing : names.passing) {
         // No sharing: nobody opens it part-made.
         FileHandle handle(create_file(FileCall::create, passing, GENERIC_WRITE | DELETE, 0, CREATE_NEW));

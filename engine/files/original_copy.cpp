@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "encodings/text_checks.h"
 #include "failure_messages.h"
 #include "files/file_io.h"
 
@@ -23,11 +24,26 @@ bool continues_character(Unit unit)
     }
 }
 
-// At most `units` units of the stem, never half a character.
+// Whether the name's characters can be told apart: a byte name only in
+// UTF-8. In another encoding (a Big5 name from an old archive) any byte may
+// be the second of a pair, and only the budget is known.
+template <class Unit>
+bool characters_known(const std::basic_string<Unit>& stem)
+{
+    if constexpr (sizeof(Unit) == 1) {
+        return first_invalid_utf8(std::string_view(stem.data(), stem.size())) == stem.size();
+    } else {
+        return true;
+    }
+}
+
+// At most `units` units of the stem, never half a character where the
+// characters are known: empty only when not even the first one fits.
 template <class Unit>
 std::basic_string<Unit> cut_to(const std::basic_string<Unit>& stem, std::size_t units)
 {
     if (stem.size() <= units) return stem;
+    if (!characters_known(stem)) return stem.substr(0, units);
     std::size_t end = units;
     while (end > 0 && continues_character(stem[end])) --end;
     return stem.substr(0, end);
@@ -74,13 +90,16 @@ OriginalCopy save_original_copy(const std::filesystem::path& file, std::string_v
     }
     const std::filesystem::path folder = real.parent_path();
     const std::size_t longest = longest_name_in(folder.empty() ? std::filesystem::path(".") : folder);
+    // A passing name is 6 units longer, and is used only where the system
+    // has no files without a name: it does not shorten the lasting ones.
     NewFileNames names;
     for (int attempt = 1; attempt <= kMostAttempts; ++attempt) {
         std::optional<std::filesystem::path> lasting = original_copy_name(real, attempt, longest);
-        std::optional<std::filesystem::path> passing = passing_copy_name(real, attempt, longest);
-        if (!lasting || !passing) break;
+        if (!lasting) break;
         names.lasting.push_back(*std::move(lasting));
-        names.passing.push_back(*std::move(passing));
+        if (std::optional<std::filesystem::path> passing = passing_copy_name(real, attempt, longest)) {
+            names.passing.push_back(*std::move(passing));
+        }
     }
     if (names.lasting.empty()) throw no_copy_name_fits(file, folder);
 
