@@ -45,8 +45,12 @@ using ::testing::UnorderedElementsAre;
 
 #ifdef _WIN32
 constexpr unsigned long kDiskFull = ERROR_DISK_FULL;
+constexpr unsigned long kNotOffered = ERROR_INVALID_FUNCTION;
+constexpr unsigned long kFlushFails = ERROR_WRITE_FAULT;
 #else
 constexpr unsigned long kDiskFull = ENOSPC;
+constexpr unsigned long kNotOffered = EINVAL;
+constexpr unsigned long kFlushFails = EIO;
 #endif
 
 const std::string kOriginal = "a \np4#1\n";
@@ -234,8 +238,8 @@ TEST(InPlaceRewrite, RelativePathThatIsLongOnceResolved)
 enum class Trouble {
     none,
     write_fails,               // the disk fills up once the copy is written: the copy stays
-    folder_flush_unsupported,  // the folder cannot be flushed once the copy is named (EINVAL)
-    folder_flush_fails,        // flushing that folder fails for a reason of its own (EIO)
+    folder_flush_unsupported,  // the folder cannot be flushed once the copy is named (kNotOffered)
+    folder_flush_fails,        // flushing that folder fails for a reason of its own (kFlushFails)
     rename_unsupported,        // no rename that refuses to replace (EINVAL), as on NFS
     rename_and_link_unsupported,  // nor hard links (EPERM), as on shared folders of virtual machines
     dies_before_naming,        // the program ends once the copy is written, before it is named
@@ -256,6 +260,7 @@ struct CopyCase {
     std::string kept;           // the copy that stays, holding the original; "" for none
     std::string left;           // the copy left under its passing name; "" for none
     const char* not_on_windows; // why the case does not apply there, or nullptr
+    std::string unlistable = "";  // a folder the user may write in but not list (-wx), or ""
 };
 
 struct Died {};  // the program's end, at an instant the fault seam chooses
@@ -270,15 +275,17 @@ constexpr unsigned long kNoUnnamedFiles = EOPNOTSUPP;
 FaultHook faults_for(const CopyCase& c)
 {
     return [trouble = c.trouble, unnamed_refused = c.unnamed_files || !kUnnamedFilesCanBeRefused, writes = 0,
-            last = FileCall::open](FileCall call) mutable {
+            last = FileCall::open, named = false](FileCall call) mutable {
         const FileCall before = std::exchange(last, call);
+        if (call == FileCall::rename || call == FileCall::link) named = true;
 #ifndef _WIN32
         if (!unnamed_refused && call == FileCall::create) {
             unnamed_refused = true;
             return Fault{Fault::Kind::error, kNoUnnamedFiles};
         }
 #endif
-        const bool folder_flush = call == FileCall::flush && before == FileCall::rename;
+        // The folder's flush: the first flush once the copy is given its name.
+        const bool folder_flush = call == FileCall::flush && std::exchange(named, false);
         // A rename that would refuse to replace; a plain one follows a check that the name is free.
         const bool rename_without_replacing = call == FileCall::rename && before != FileCall::resolve;
         switch (trouble) {
@@ -287,10 +294,10 @@ FaultHook faults_for(const CopyCase& c)
             if (call == FileCall::write && ++writes >= 2) return Fault{Fault::Kind::error, kDiskFull};
             break;
         case Trouble::folder_flush_unsupported:
-            if (folder_flush) return Fault{Fault::Kind::error, EINVAL};
+            if (folder_flush) return Fault{Fault::Kind::error, kNotOffered};
             break;
         case Trouble::folder_flush_fails:
-            if (folder_flush) return Fault{Fault::Kind::error, EIO};
+            if (folder_flush) return Fault{Fault::Kind::error, kFlushFails};
             break;
         case Trouble::rename_unsupported:
             if (rename_without_replacing) return Fault{Fault::Kind::error, EINVAL};
@@ -390,6 +397,12 @@ TEST_P(CopyCases, CopyLiesBesideTheRealFileUnderANameThatFits)
                                                             std::filesystem::perms::others_read |
                                                             std::filesystem::perms::others_exec);
     }
+    if (!c.unlistable.empty()) {
+        using std::filesystem::perms;
+        std::filesystem::permissions(dir / c.unlistable, perms::owner_write | perms::owner_exec |
+                                                             perms::group_write | perms::group_exec |
+                                                             perms::others_write | perms::others_exec);
+    }
 #endif
 
     std::string message;
@@ -398,7 +411,7 @@ TEST_P(CopyCases, CopyLiesBesideTheRealFileUnderANameThatFits)
         const ScopedFaultHook hook(faults_for(c));
         try {
 #ifndef _WIN32
-            if (!c.read_only.empty()) {
+            if (!c.read_only.empty() || !c.unlistable.empty()) {
                 message = failure_as_ordinary_user(dir / c.listed);
             } else
 #endif
@@ -409,7 +422,9 @@ TEST_P(CopyCases, CopyLiesBesideTheRealFileUnderANameThatFits)
             died = true;
         }
     }
-    if (!c.read_only.empty()) std::filesystem::permissions(dir / c.read_only, std::filesystem::perms::owner_all);
+    for (const std::string* folder : {&c.read_only, &c.unlistable}) {
+        if (!folder->empty()) std::filesystem::permissions(dir / *folder, std::filesystem::perms::owner_all);
+    }
 
     EXPECT_EQ(died, c.trouble == Trouble::dies_before_naming);
     if (c.says.empty()) {
@@ -449,6 +464,7 @@ std::vector<CopyCase> copy_cases()
     const char* no_folder_flush = "Windows flushes no folder: the rename is written through";
     const char* no_such_rename = "Windows always has a rename that refuses to replace (MoveFileExW)";
     const char* every_copy_passes = "Windows writes every copy under a passing name";
+    const char* no_mode_bits = "Windows folders have no permission bits to make one that cannot be listed";
     const char* no_byte_names = "names on Windows are UTF-16: none is made of Big5 bytes";
     std::string big5_near_limit;  // with ".brl", 254 bytes
     for (int i = 0; i < 125; ++i) big5_near_limit += "\xA4\xA4";
@@ -475,7 +491,7 @@ std::vector<CopyCase> copy_cases()
         {"FolderThatCannotBeFlushed", "book.brl", "book.brl", "", false, Trouble::folder_flush_unsupported, "", "",
          "", "", no_folder_flush},
         {"FolderFlushThatFailsRefusesWithItsReason", "book.brl", "book.brl", "", false,
-         Trouble::folder_flush_fails, "", "先另存一份原本的內容：" + describe(SystemError{EIO}), "", "",
+         Trouble::folder_flush_fails, "", "先另存一份原本的內容：" + describe(SystemError{kFlushFails}), "", "",
          no_folder_flush},
         {"RenameThatCannotRefuseToReplace", "book.brl", "book.brl", "", false, Trouble::rename_unsupported,
          "book.original.brl", "", "", "", no_such_rename},
@@ -483,8 +499,92 @@ std::vector<CopyCase> copy_cases()
          "book.original.brl", "", "", "", no_such_rename},
         {"EndBeforeTheCopyIsNamedLeavesOnlyAPassingName", "book.brl", "book.brl", "", false,
          Trouble::dies_before_naming, "", "", "", ".book.original.brl.part", nullptr},
+        // A drop box: the folder is opened only as far as the calls need, and
+        // one that cannot be opened to be flushed is one whose flush is not offered.
+        {"FolderTheUserMayWriteInButNotList", "drop/book.brl", "drop/book.brl", "", true, Trouble::none, "", "",
+         "", "", no_mode_bits, "drop"},
+        {"FolderTheUserMayWriteInButNotListWithoutUnnamedFiles", "drop/book.brl", "drop/book.brl", "", false,
+         Trouble::none, "", "", "", "", no_mode_bits, "drop"},
     };
 }
+
+// The link is changed by another program just after the file was opened:
+// the copy still lies beside the file that was opened, and is overwritten.
+TEST(InPlaceRewrite, CopyLiesBesideTheOpenedFileThoughItsLinkChangesMeanwhile)
+{
+    const TempDir dir;
+    std::filesystem::create_directories(dir / "real");
+    std::filesystem::create_directories(dir / "other");
+    std::filesystem::create_directories(dir / "links");
+    write_bytes(dir / "real/book.brl", kOriginal);
+    write_bytes(dir / "other/book.brl", "another file");
+    const auto link = dir / "links/book.brl";
+    std::error_code error;
+    std::filesystem::create_symlink("../real/book.brl", link, error);
+    if (error) {
+        GTEST_SKIP() << "no symbolic link could be made (" << error.message()
+                     << "): MinGW's std::filesystem::create_symlink is not implemented, and wine 8 makes none";
+    }
+    int opens = 0;
+    int writes = 0;
+    bool changed = false;
+    std::string message;
+    {
+        // The file is opened twice: to be read, then to be rewritten. Once the
+        // second is done, the link is made to lead elsewhere; the write then
+        // fails, so that the copy stays where it was made.
+        const ScopedFaultHook hook([&](FileCall call) {
+            if (call == FileCall::open) {
+                ++opens;
+            } else if (opens == 2 && !changed) {
+                changed = true;
+                std::filesystem::remove(link);
+                std::filesystem::create_symlink("../other/book.brl", link);
+            }
+            if (call == FileCall::write && ++writes >= 2) return Fault{Fault::Kind::error, kDiskFull};
+            return Fault{};
+        });
+        message = failure_of(link);
+    }
+    ASSERT_TRUE(changed);
+    EXPECT_THAT(message, HasSubstr("book.original.brl"));
+    EXPECT_EQ(read_bytes(dir / "real/book.original.brl"), kOriginal);
+    EXPECT_THAT(files_below(dir / "other"), UnorderedElementsAre("book.brl"));
+    EXPECT_EQ(read_bytes(dir / "other/book.brl"), "another file");
+}
+
+#ifndef _WIN32
+// Where the file's group cannot be given to the copy (its cleaner is not in
+// it), the copy stays in the cleaner's own group, which gets none of the
+// file's group bits: a nobody:daemon 0640 file's copy is nobody:nogroup 0600.
+TEST(InPlaceRewrite, CopyThatCannotHaveTheFileGroupGetsNoGroupBits)
+{
+    if (geteuid() != 0) GTEST_SKIP() << "only root can give the file a group its cleaner is not in";
+    constexpr gid_t kDaemonGroup = 1;
+    const TempDir dir;
+    const auto file = dir / "book.brl";
+    write_bytes(file, kOriginal);
+    ASSERT_EQ(chown(dir.path().c_str(), testing::kOrdinaryUser, testing::kOrdinaryGroup), 0);
+    ASSERT_EQ(chown(file.c_str(), testing::kOrdinaryUser, kDaemonGroup), 0);
+    ASSERT_EQ(chmod(file.c_str(), 0640), 0);
+    const int status = testing::in_child_process([&] {
+        if (!testing::become_ordinary_user()) return 10;
+        int writes = 0;
+        // The write fails after the copy is made, so that the copy stays to be looked at.
+        const ScopedFaultHook hook([&](FileCall call) {
+            if (call == FileCall::write && ++writes >= 2) return Fault{Fault::Kind::error, kDiskFull};
+            return Fault{};
+        });
+        return testing::failure_of(file).find("還原原本的內容也失敗") != std::string::npos ? 0 : 11;
+    });
+    ASSERT_EQ(status, 0);
+    struct stat copy {};
+    ASSERT_EQ(stat((dir / "book.original.brl").c_str(), &copy), 0);
+    EXPECT_EQ(copy.st_uid, testing::kOrdinaryUser);
+    EXPECT_EQ(copy.st_gid, testing::kOrdinaryGroup);
+    EXPECT_EQ(copy.st_mode & 0777, 0600u);
+}
+#endif
 
 INSTANTIATE_TEST_SUITE_P(FileSystems, CopyCases, ::testing::ValuesIn(copy_cases()),
                          [](const auto& info) { return std::string(info.param.name); });

@@ -69,18 +69,17 @@ public:
     /// Writes the bytes from the start, cuts the file to their length and
     /// flushes it to disk.
     [[nodiscard]] virtual std::optional<SystemError> replace_content(std::string_view bytes) = 0;
+    /// Where the opened file really lies, into `real`: the path it was opened
+    /// by while that names the very file; otherwise (its last name is a link,
+    /// or was changed since) where the open file itself is found, every link
+    /// followed. `moved` when it is no longer where anything says (another
+    /// program moved or removed it); the error text when it cannot be found.
+    [[nodiscard]] virtual std::optional<SystemErrorText> real_file(std::filesystem::path& real, bool& moved) = 0;
 };
 
 /// Opens an existing file for reading and writing without truncating it,
 /// holding other writers off where the system can. Throws CleanupError.
 [[nodiscard]] std::unique_ptr<OpenedFile> open_for_rewrite(const std::filesystem::path& file);
-
-/// Where the file a path names really lies: when the path's last name is a
-/// link, the file it leads to, every link followed; otherwise the path as
-/// given, whose folder already is the file's. Into `real`; the error text
-/// when it cannot be found.
-[[nodiscard]] std::optional<SystemErrorText> find_real_file(const std::filesystem::path& file,
-                                                            std::filesystem::path& real);
 
 /// The longest name a file in the folder may have, in the units of a native
 /// path (bytes; UTF-16 units on Windows).

@@ -159,6 +159,41 @@ std::optional<SystemError> replace_content_of(int fd, std::string_view bytes)
     return std::nullopt;
 }
 
+// The path the system knows an open file by; none, errno set, where /proc is not mounted.
+std::optional<std::filesystem::path> path_of_descriptor(int fd)
+{
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    std::string target(PATH_MAX, '\0');
+    ssize_t length = -1;
+    if (seam_call(FileCall::resolve, [&] {
+            length = ::readlink(self.c_str(), target.data(), target.size());
+            return length >= 0 ? 0 : -1;
+        }) != 0) {
+        return std::nullopt;
+    }
+    if (static_cast<std::size_t>(length) == target.size()) {  // cut short
+        errno = ENAMETOOLONG;
+        return std::nullopt;
+    }
+    target.resize(static_cast<std::size_t>(length));
+    return target;
+}
+
+// The path with every link followed; none, errno set, when it cannot be.
+std::optional<std::filesystem::path> resolved_path(const std::filesystem::path& file)
+{
+    char* resolved = nullptr;
+    if (seam_call(FileCall::resolve, [&] {
+            resolved = ::realpath(file.c_str(), nullptr);
+            return resolved != nullptr ? 0 : -1;
+        }) != 0) {
+        return std::nullopt;
+    }
+    std::filesystem::path path(resolved);
+    std::free(resolved);
+    return path;
+}
+
 class PosixOpenedFile : public OpenedFile {
 public:
     PosixOpenedFile(int fd, const std::filesystem::path& file) : fd_(fd), file_(file) {}
@@ -197,7 +232,43 @@ public:
         return replace_content_of(fd_.get(), bytes);
     }
 
+    [[nodiscard]] std::optional<SystemErrorText> real_file(std::filesystem::path& real, bool& moved) override
+    {
+        struct stat opened {};
+        struct stat named {};
+        // Identities asked only to find the file: calls of the kind that resolves paths.
+        if (seam_call(FileCall::resolve, [&] { return ::fstat(fd_.get(), &opened); }) != 0) {
+            return system_error_text(errno);
+        }
+        moved = false;
+        if (seam_call(FileCall::resolve, [&] { return ::lstat(file_.c_str(), &named); }) == 0 &&
+            same_file(named, opened)) {
+            real = file_;
+            return std::nullopt;
+        }
+        // The link is followed from the descriptor, not by its path again: a
+        // link changed since the file was opened must not put the copy beside another file.
+        std::optional<std::filesystem::path> found = path_of_descriptor(fd_.get());
+        if (!found) found = resolved_path(file_);  // where /proc is not mounted
+        if (!found) return system_error_text(errno);
+        // Checked, since /proc names a removed file "… (deleted)", and a path resolved again may lead elsewhere.
+        struct stat there {};
+        if (seam_call(FileCall::resolve, [&] { return ::stat(found->c_str(), &there); }) != 0) {
+            if (errno != ENOENT && errno != ENOTDIR) return system_error_text(errno);
+            moved = true;
+        } else {
+            moved = !same_file(there, opened);
+        }
+        real = *std::move(found);
+        return std::nullopt;
+    }
+
 private:
+    static bool same_file(const struct stat& a, const struct stat& b)
+    {
+        return !S_ISLNK(a.st_mode) && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+    }
+
     FileDescriptor fd_;
     std::filesystem::path file_;
 };
@@ -236,10 +307,16 @@ NewFileOutcome removed_after(int error, int folder, const std::filesystem::path&
 // where the file's own flush is all the system offers, or rename without replacing.
 bool not_offered(int error) { return error == EINVAL || error == ENOSYS || error == ENOTSUP || error == EOPNOTSUPP; }
 
-// The folder is flushed so that the new name survives a power cut.
+// The folder is flushed so that the new name survives a power cut. It is
+// held only as a path (O_PATH), which a flush cannot take: it is opened for
+// reading here, and a folder the user may write in but not list (a drop box)
+// is one whose flush is not offered to them.
 NewFileOutcome flushed_in_folder(int folder, const std::filesystem::path& name)
 {
-    if (flush(folder) != 0 && !not_offered(errno)) return removed_after(errno, folder, name);
+    const FileDescriptor readable(
+        seam_call(FileCall::open, [&] { return ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC); }));
+    if (readable.get() < 0) return made(name);
+    if (flush(readable.get()) != 0 && !not_offered(errno)) return removed_after(errno, folder, name);
     return made(name);
 }
 
@@ -261,10 +338,14 @@ void take_owner_and_permissions(int fd, const Model& model)
 {
     if (!model) return;
     // Only the owner may give a file away, and only to a group they are in.
-    if (seam_call(FileCall::permissions, [&] { return ::fchown(fd, model->st_uid, model->st_gid); }) != 0) {
-        (void)seam_call(FileCall::permissions, [&] { return ::fchown(fd, static_cast<uid_t>(-1), model->st_gid); });
+    mode_t mode = model->st_mode & 0777;
+    if (seam_call(FileCall::permissions, [&] { return ::fchown(fd, model->st_uid, model->st_gid); }) != 0 &&
+        seam_call(FileCall::permissions, [&] { return ::fchown(fd, static_cast<uid_t>(-1), model->st_gid); }) != 0) {
+        // The copy stays in the user's own group, which the file's group
+        // bits were never meant for.
+        mode &= ~static_cast<mode_t>(S_IRWXG);
     }
-    (void)seam_call(FileCall::permissions, [&] { return ::fchmod(fd, model->st_mode & 0777); });
+    (void)seam_call(FileCall::permissions, [&] { return ::fchmod(fd, mode); });
 }
 
 // Writes the bytes to a file without a name, then links it under the first
@@ -378,28 +459,6 @@ std::unique_ptr<OpenedFile> open_for_rewrite(const std::filesystem::path& file)
     return std::make_unique<PosixOpenedFile>(fd, file);
 }
 
-std::optional<SystemErrorText> find_real_file(const std::filesystem::path& file, std::filesystem::path& real)
-{
-    struct stat status {};
-    if (seam_call(FileCall::resolve, [&] { return ::lstat(file.c_str(), &status); }) != 0) {
-        return system_error_text(errno);
-    }
-    if (!S_ISLNK(status.st_mode)) {
-        real = file;
-        return std::nullopt;
-    }
-    char* resolved = nullptr;
-    if (seam_call(FileCall::resolve, [&] {
-            resolved = ::realpath(file.c_str(), nullptr);
-            return resolved != nullptr ? 0 : -1;
-        }) != 0) {
-        return system_error_text(errno);
-    }
-    real = resolved;
-    std::free(resolved);
-    return std::nullopt;
-}
-
 std::size_t longest_name_in(const std::filesystem::path& folder)
 {
     // Never past NAME_MAX bytes: FAT and exFAT count a name in UTF-16 units
@@ -412,7 +471,9 @@ std::size_t longest_name_in(const std::filesystem::path& folder)
 
 NewFileOutcome create_new_file(const NewFileNames& names, std::string_view bytes, const std::filesystem::path& like)
 {
-    const FileDescriptor folder(open_path(folder_of(names.lasting.front()), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    // Only as far as the *at calls need it: a folder may be one the user may
+    // write in but not list.
+    const FileDescriptor folder(open_path(folder_of(names.lasting.front()), O_PATH | O_DIRECTORY | O_CLOEXEC));
     if (folder.get() < 0) return failed(errno);
     const Model model = model_of(like);
     // An unnamed file gets its name through /proc; where that is not mounted

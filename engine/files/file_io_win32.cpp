@@ -102,12 +102,12 @@ private:
     DWORD error_ = 0;
 };
 
-HANDLE create_file(FileCall kind, const std::filesystem::path& file, DWORD access, DWORD share, DWORD disposition)
+HANDLE create_file(FileCall kind, const std::filesystem::path& file, DWORD access, DWORD share, DWORD disposition,
+                   DWORD flags = FILE_ATTRIBUTE_NORMAL)
 {
     HANDLE handle = INVALID_HANDLE_VALUE;
     seam_call(kind, [&] {
-        handle = CreateFileW(system_path(file).c_str(), access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL,
-                             nullptr);
+        handle = CreateFileW(system_path(file).c_str(), access, share, nullptr, disposition, flags, nullptr);
         return handle != INVALID_HANDLE_VALUE;
     });
     return handle;
@@ -212,6 +212,36 @@ std::optional<SystemError> replace_content_of(HANDLE handle, std::string_view by
     return std::nullopt;
 }
 
+// The final path of an open file, as Windows gives it (\\?\C:\… or \\?\UNC\server\…).
+std::optional<std::wstring> final_path_of(HANDLE handle)
+{
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        DWORD length = 0;
+        if (!seam_call(FileCall::resolve, [&] {
+                length = GetFinalPathNameByHandleW(handle, path.data(), static_cast<DWORD>(path.size()),
+                                                   FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+                return length != 0;
+            })) {
+            return std::nullopt;
+        }
+        if (length < path.size()) {
+            path.resize(length);
+            return path;
+        }
+        path.resize(length);  // the size needed, with its terminating NUL
+    }
+}
+
+// The path in the form users know, for messages: the \\?\ prefix goes, and
+// system_path() adds it again where the path is long.
+std::filesystem::path without_long_prefix(const std::wstring& path)
+{
+    if (path.starts_with(L"\\\\?\\UNC\\")) return L"\\\\" + path.substr(8);
+    if (path.starts_with(L"\\\\?\\")) return path.substr(4);
+    return path;
+}
+
 class WindowsOpenedFile : public OpenedFile {
 public:
     explicit WindowsOpenedFile(const std::filesystem::path& file)
@@ -262,6 +292,36 @@ public:
         return replace_content_of(handle_.get(), bytes);
     }
 
+    [[nodiscard]] std::optional<SystemErrorText> real_file(std::filesystem::path& real, bool& moved) override
+    {
+        moved = false;
+        // What the path's last name is now, not followed: the very file, or a
+        // link (a symbolic link or a junction) or another file since the open.
+        const FileHandle named(create_file(FileCall::resolve, file_, 0,
+                                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_EXISTING,
+                                           FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS));
+        // Identities asked only to find the file: calls of the kind that resolves paths.
+        BY_HANDLE_FILE_INFORMATION opened{};
+        BY_HANDLE_FILE_INFORMATION there{};
+        if (!seam_call(FileCall::resolve, [&] { return GetFileInformationByHandle(handle_.get(), &opened) != 0; })) {
+            return system_error_text(GetLastError());
+        }
+        if (named.valid() &&
+            seam_call(FileCall::resolve, [&] { return GetFileInformationByHandle(named.get(), &there) != 0; }) &&
+            (there.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0 &&
+            there.dwVolumeSerialNumber == opened.dwVolumeSerialNumber &&
+            there.nFileIndexHigh == opened.nFileIndexHigh && there.nFileIndexLow == opened.nFileIndexLow) {
+            real = file_;
+            return std::nullopt;
+        }
+        // Found from the open handle, not by following the link again: a
+        // link changed since the open must not put the copy beside another file.
+        const std::optional<std::wstring> final_path = final_path_of(handle_.get());
+        if (!final_path) return system_error_text(GetLastError());
+        real = without_long_prefix(*final_path);
+        return std::nullopt;
+    }
+
 private:
     std::filesystem::path file_;
     FileHandle handle_;
@@ -302,36 +362,6 @@ NewFileOutcome renamed_to_first_free(const std::filesystem::path& passing, const
     return removed_after(NewFileOutcome{}, passing);  // every lasting name is taken
 }
 
-// The final path of an open file, as Windows gives it (\\?\C:\… or \\?\UNC\server\…).
-std::optional<std::wstring> final_path_of(HANDLE handle)
-{
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
-        DWORD length = 0;
-        if (!seam_call(FileCall::resolve, [&] {
-                length = GetFinalPathNameByHandleW(handle, path.data(), static_cast<DWORD>(path.size()),
-                                                   FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
-                return length != 0;
-            })) {
-            return std::nullopt;
-        }
-        if (length < path.size()) {
-            path.resize(length);
-            return path;
-        }
-        path.resize(length);  // the size needed, with its terminating NUL
-    }
-}
-
-// The path in the form users know, for messages: the \\?\ prefix goes, and
-// system_path() adds it again where the path is long.
-std::filesystem::path without_long_prefix(const std::wstring& path)
-{
-    if (path.starts_with(L"\\\\?\\UNC\\")) return L"\\\\" + path.substr(8);
-    if (path.starts_with(L"\\\\?\\")) return path.substr(4);
-    return path;
-}
-
 }  // namespace
 
 SystemErrorText describe(SystemError error) { return system_error_text(static_cast<DWORD>(error.code)); }
@@ -360,30 +390,6 @@ std::unique_ptr<OpenedFile> open_for_rewrite(const std::filesystem::path& file)
     // OPEN_EXISTING, not CREATE_ALWAYS: the same file keeps its attributes,
     // security and hard links, and nothing of it is lost until every new byte is ready.
     return std::make_unique<WindowsOpenedFile>(file);
-}
-
-std::optional<SystemErrorText> find_real_file(const std::filesystem::path& file, std::filesystem::path& real)
-{
-    DWORD attributes = INVALID_FILE_ATTRIBUTES;
-    if (!seam_call(FileCall::resolve, [&] {
-            attributes = GetFileAttributesW(system_path(file).c_str());
-            return attributes != INVALID_FILE_ATTRIBUTES;
-        })) {
-        return system_error_text(GetLastError());
-    }
-    // A symbolic link or a junction; anything else lies in the folder its path names.
-    if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
-        real = file;
-        return std::nullopt;
-    }
-    // Opening follows every link on the way.
-    const FileHandle handle(create_file(FileCall::resolve, file, 0,
-                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_EXISTING));
-    if (!handle.valid()) return system_error_text(GetLastError());
-    const std::optional<std::wstring> final_path = final_path_of(handle.get());
-    if (!final_path) return system_error_text(GetLastError());
-    real = without_long_prefix(*final_path);
-    return std::nullopt;
 }
 
 std::size_t longest_name_in(const std::filesystem::path&)

@@ -76,7 +76,7 @@ std::optional<KeptCopy> rewrite_file_in_place(const std::filesystem::path& file,
 
     // From here until the file holds all of its new bytes or all of its old
     // ones again, flushed, a flushed copy of the old ones lies beside it.
-    const OriginalCopy copy = save_original_copy(file, original.bytes);
+    const OriginalCopy copy = save_original_copy(file, *target, original.bytes);
     CopyRemovedOnFailure guard(copy);
     const std::optional<CleanupError> refusal = changed_since_read(file, *target, original, block);
     guard.hand_over();

@@ -80,14 +80,16 @@ std::optional<std::filesystem::path> original_copy_name(const std::filesystem::p
     return file.parent_path() / name;
 }
 
-OriginalCopy save_original_copy(const std::filesystem::path& file, std::string_view bytes)
+OriginalCopy save_original_copy(const std::filesystem::path& file, OpenedFile& opened, std::string_view bytes)
 {
     // Beside the file that is overwritten, not beside a link to it: on the
     // same disk, and in a folder that may differ from the link's.
     std::filesystem::path real;
-    if (const std::optional<SystemErrorText> error = find_real_file(file, real)) {
+    bool moved = false;
+    if (const std::optional<SystemErrorText> error = opened.real_file(real, moved)) {
         throw copy_not_made(file, file.parent_path(), *error);
     }
+    if (moved) throw changed_by_another_program(file);
     const std::filesystem::path folder = real.parent_path();
     const std::size_t longest = longest_name_in(folder.empty() ? std::filesystem::path(".") : folder);
     // A passing name is 6 units longer, and is used only where the system

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string_view>
 
+#include "files/file_io.h"
 #include "velmora/engine.h"
 
 namespace velmora {
@@ -27,9 +28,10 @@ struct OriginalCopy {
     const std::filesystem::path& file, int attempt, std::size_t longest = std::numeric_limits<std::size_t>::max());
 
 /// Writes the bytes, flushed, to the first free candidate name beside the
-/// file (the file itself, every link followed), never over anything that
-/// exists. Throws CleanupError when it cannot.
-[[nodiscard]] OriginalCopy save_original_copy(const std::filesystem::path& file, std::string_view bytes);
+/// opened file (the file itself, every link followed), never over anything
+/// that exists. Throws CleanupError when it cannot.
+[[nodiscard]] OriginalCopy save_original_copy(const std::filesystem::path& file, OpenedFile& opened,
+                                              std::string_view bytes);
 
 /// Removes the copy, for a file that holds its original bytes: `refusal`,
 /// naming the copy when it stays.
