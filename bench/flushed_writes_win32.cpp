@@ -27,8 +27,9 @@ void write_flushed(const std::filesystem::path& file, const char* bytes, std::si
     if (!flushed) throw std::runtime_error("cannot write " + file.string());
 }
 
-// The clean-up flushes no folder on Windows, where the file system journals
-// its entries itself; neither does its floor.
+// The floor flushes no folder on Windows. The clean-up flushes one once,
+// after naming its copy, where the file system allows it: on Windows the
+// floor is lower than the clean-up's own by that flush.
 void flush_folder(const std::filesystem::path&) {}
 
 }  // namespace velmora::bench

@@ -328,7 +328,13 @@ std::vector<std::string> files_below(const std::filesystem::path& folder)
     return files;
 }
 
-#ifndef _WIN32
+#ifdef _WIN32
+bool hidden(const std::filesystem::path& file)
+{
+    const DWORD attributes = GetFileAttributesW(file.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_HIDDEN) != 0;
+}
+#else
 // The copy puts back the file's content without changing its owner or permissions.
 void expect_made_like(const std::filesystem::path& copy, const std::filesystem::path& file)
 {
@@ -447,12 +453,17 @@ TEST_P(CopyCases, CopyLiesBesideTheRealFileUnderANameThatFits)
     }
     if (!c.left.empty()) {
         EXPECT_EQ(read_bytes(at(c.left)), kOriginal);
+#ifdef _WIN32
+        EXPECT_TRUE(hidden(at(c.left))) << "a copy under its passing name is hidden";
+#endif
     }
     if (!c.kept.empty()) {
         EXPECT_EQ(read_bytes(at(c.kept)), kOriginal);
         EXPECT_THAT(message, HasSubstr(c.kept)) << "the message names the copy by where it lies";
 #ifndef _WIN32
         expect_made_like(dir / c.kept, dir / c.file);
+#else
+        EXPECT_FALSE(hidden(at(c.kept))) << "a copy with its name is found where the message says";
 #endif
     }
 }
@@ -461,7 +472,6 @@ std::vector<CopyCase> copy_cases()
 {
     const std::string restore_failed = "還原原本的內容也失敗";
     const std::string near_limit(249, 'a');  // with ".brl", 253 bytes
-    const char* no_folder_flush = "Windows flushes no folder: the rename is written through";
     const char* no_such_rename = "Windows always has a rename that refuses to replace (MoveFileExW)";
     const char* every_copy_passes = "Windows writes every copy under a passing name";
     const char* no_mode_bits = "Windows folders have no permission bits to make one that cannot be listed";
@@ -489,10 +499,10 @@ std::vector<CopyCase> copy_cases()
          Trouble::dies_before_naming, "", "", "", "." + big5_near_limit.substr(0, 236) + ".original.brl.part",
          no_byte_names},
         {"FolderThatCannotBeFlushed", "book.brl", "book.brl", "", false, Trouble::folder_flush_unsupported, "", "",
-         "", "", no_folder_flush},
+         "", "", nullptr},
         {"FolderFlushThatFailsRefusesWithItsReason", "book.brl", "book.brl", "", false,
          Trouble::folder_flush_fails, "", "先另存一份原本的內容：" + describe(SystemError{kFlushFails}), "", "",
-         no_folder_flush},
+         nullptr},
         {"RenameThatCannotRefuseToReplace", "book.brl", "book.brl", "", false, Trouble::rename_unsupported,
          "book.original.brl", "", "", "", no_such_rename},
         {"NeitherSuchARenameNorHardLinks", "book.brl", "book.brl", "", false, Trouble::rename_and_link_unsupported,

@@ -346,15 +346,42 @@ NewFileOutcome removed_after(NewFileOutcome outcome, const std::filesystem::path
     return outcome;
 }
 
-// Gives the complete, closed file `passing` the first free lasting name;
-// written through, so that the name is on disk when this returns.
+// How a file system, or a folder's permissions, say that a folder cannot be
+// flushed: there the copy's own flush is all that is offered.
+bool not_offered(DWORD error)
+{
+    return error == ERROR_INVALID_FUNCTION || error == ERROR_NOT_SUPPORTED || error == ERROR_INVALID_PARAMETER ||
+           error == ERROR_ACCESS_DENIED;
+}
+
+// The folder is flushed so that the new name survives a power cut: write
+// through holds only for moves made as a copy. Flushing a folder takes a
+// handle that may write to it (NTFS); one that cannot be opened so is one
+// whose flush is not offered.
+NewFileOutcome flushed_in_folder(const std::filesystem::path& name)
+{
+    const std::filesystem::path folder = name.has_parent_path() ? name.parent_path() : std::filesystem::path(".");
+    const FileHandle handle(create_file(FileCall::open, folder, GENERIC_WRITE,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_EXISTING,
+                                        FILE_FLAG_BACKUP_SEMANTICS));
+    if (handle.valid() && !flush(handle.get()) && !not_offered(GetLastError())) {
+        return removed_after(failed(GetLastError()), name);
+    }
+    return {name, std::nullopt, false, std::nullopt, {}};
+}
+
+// Gives the complete, closed file `passing` the first free lasting name,
+// then shows it: it was hidden only while it had its passing name.
 NewFileOutcome renamed_to_first_free(const std::filesystem::path& passing, const std::vector<std::filesystem::path>& names)
 {
     for (const std::filesystem::path& name : names) {
         if (seam_call(FileCall::rename, [&] {
                 return MoveFileExW(system_path(passing).c_str(), system_path(name).c_str(), MOVEFILE_WRITE_THROUGH) != 0;
             })) {
-            return {name, std::nullopt, false, std::nullopt, {}};
+            // Not a reason to refuse: a copy that stays is named in the message.
+            (void)seam_call(FileCall::permissions,
+                            [&] { return SetFileAttributesW(system_path(name).c_str(), FILE_ATTRIBUTE_NORMAL) != 0; });
+            return flushed_in_folder(name);
         }
         const DWORD error = GetLastError();
         if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) return removed_after(failed(error), passing);
@@ -401,13 +428,14 @@ std::size_t longest_name_in(const std::filesystem::path&)
 // Windows keeps no owner or permission bits to copy: the copy takes its
 // folder's permissions, as any new file there, and none of the file's
 // attributes, since a read-only copy could not be removed and a hidden one
-// could not be found. Putting its content back over the file keeps the file's own.
+// could not be found (it is hidden only under its passing name). Putting its content back over the file keeps the file's own.
 NewFileOutcome create_new_file(const NewFileNames& names, std::string_view bytes, const std::filesystem::path&)
 {
     if (names.passing.empty()) return failed(ERROR_FILENAME_EXCED_RANGE);
     for (const std::filesystem::path& passing : names.passing) {
-        // No sharing: nobody opens it part-made.
-        FileHandle handle(create_file(FileCall::create, passing, GENERIC_WRITE | DELETE, 0, CREATE_NEW));
+        // No sharing: nobody opens it part-made. Hidden, as its name is on Linux.
+        FileHandle handle(create_file(FileCall::create, passing, GENERIC_WRITE | DELETE, 0, CREATE_NEW,
+                                      FILE_ATTRIBUTE_HIDDEN));
         if (!handle.valid()) {
             const DWORD error = GetLastError();
             if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) continue;
