@@ -461,7 +461,7 @@ std::vector<CopyCase> copy_cases()
         {"FolderThatCannotBeFlushed", "book.brl", "book.brl", "", false, Trouble::folder_flush_unsupported, "", "",
          "", "", no_folder_flush},
         {"FolderFlushThatFailsRefusesWithItsReason", "book.brl", "book.brl", "", false,
-         Trouble::folder_flush_fails, "", "先另存一份原本的內容：" + describe(SystemError{EIO}), "", "",
+         Trouble::folder_flush_fails, "", "先另存一份原本的內容：" + describe(SystemError{EIO}).words, "", "",
          no_folder_flush},
         {"RenameThatCannotRefuseToReplace", "book.brl", "book.brl", "", false, Trouble::rename_unsupported,
          "book.original.brl", "", "", "", no_such_rename},
