@@ -326,16 +326,18 @@ std::string folder_named(const std::filesystem::path& folder)
     return folder.empty() ? "這個資料夾" : "資料夾" + quoted(folder);
 }
 
-// Why no copy could be made in the folder, and what to do, for the causes
-// that concern the folder rather than the file; empty for the others.
-std::string copy_cause_and_step(SystemCause cause, const std::filesystem::path& folder)
+// Why no copy of `subject` could be made in the folder, and what to do, for
+// the causes that concern the folder rather than the file; empty for the others.
+std::string copy_cause_and_step(SystemCause cause, const Subject& subject, const std::filesystem::path& folder)
 {
+    const std::string wanted = "要在" + subject + "旁邊先另存一份原本的內容，但";
     switch (cause) {
     case SystemCause::no_permission:
-        return "您沒有在" + folder_named(folder) + "建立檔案的權限。請把檔案移到您可以寫入的資料夾，" + kTryAgain;
-    case SystemCause::disk_full:
-        return folder_named(folder) + "所在的磁碟已滿，或您的磁碟配額已用完。請騰出至少與這個檔案一樣大的空間，" +
+        return wanted + "您沒有在" + folder_named(folder) + "建立檔案的權限。請把檔案移到您可以寫入的資料夾，" +
                kTryAgain;
+    case SystemCause::disk_full:
+        return wanted + folder_named(folder) +
+               "所在的磁碟已滿，或您的磁碟配額已用完。請騰出至少與這個檔案一樣大的空間，" + kTryAgain;
     default: return {};
     }
 }
@@ -347,7 +349,7 @@ CleanupError copy_not_made(const std::filesystem::path& file, const std::filesys
 {
     return about(file, [&](const Subject& subject) {
         const auto doing = [](const Subject& whose) { return "無法在" + whose + "旁邊先另存一份原本的內容"; };
-        std::string step = copy_cause_and_step(reason.cause, folder);
+        std::string step = copy_cause_and_step(reason.cause, subject, folder);
         if (step.empty()) step = cause_and_step(reason.cause, subject, Access::write);
         if (step.empty()) {
             return doing(subject) + "：" + reason.words + "。" + kCopyFirst + kUnchanged + "請確認" + folder_named(folder) +
