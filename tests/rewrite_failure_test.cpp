@@ -7,6 +7,7 @@
 #include "windows_api.h"
 #else
 #include <signal.h>
+#include <stdlib.h>
 #include <sys/resource.h>
 
 #include <cerrno>
@@ -20,6 +21,7 @@
 #include <functional>
 #include <iterator>
 #include <new>
+#include <optional>
 #include <string>
 
 #include "encode_for_test.h"
@@ -294,14 +296,31 @@ TEST(RewriteFailure, MissingFileIsReportedAndNotCreated)
 
 #ifndef _WIN32
 // A name in a legacy encoding, as Linux allows, must not empty the message:
-// the window shows only valid UTF-8.
+// the window shows only valid UTF-8. 0x81 followed by a full stop is read by
+// no legacy encoding a desktop may have, so the byte is written out.
 TEST(RewriteFailure, MessageIsValidUtf8WhateverTheFileName)
 {
     const TempDir dir;
-    const std::string message = failure_of(dir / "caf\xE9.brl");
-    EXPECT_THAT(message, HasSubstr("caf\xEF\xBF\xBD.brl"));  // U+FFFD where the byte was
+    const std::string message = failure_of(dir / "book\x81.brl");
+    EXPECT_THAT(message, HasSubstr("book\\x81.brl"));
     EXPECT_THAT(message, HasSubstr("來讀取："));
     EXPECT_THAT(message, ::testing::Not(HasSubstr("來讀取：。")));  // the system's reason is there
+}
+
+// On a Taiwanese desktop a name in Big5 reads as the file manager shows it.
+TEST(RewriteFailure, Big5NameReadsAsOnATaiwaneseDesktop)
+{
+    const TempDir dir;
+    const char* const old = std::getenv("LC_ALL");
+    const std::optional<std::string> kept = old != nullptr ? std::optional<std::string>(old) : std::nullopt;
+    setenv("LC_ALL", "zh_TW.UTF-8", 1);
+    const std::string message = failure_of(dir / "\xC2\x49\xA6\x72.brl");  // 點字 in Big5
+    if (kept) {
+        setenv("LC_ALL", kept->c_str(), 1);
+    } else {
+        unsetenv("LC_ALL");
+    }
+    EXPECT_THAT(message, HasSubstr("「" + (dir / "點字.brl").string() + "」"));
 }
 #endif
 
