@@ -330,7 +330,8 @@ std::string folder_named(const std::filesystem::path& folder)
 // the causes that concern the folder rather than the file; empty for the others.
 std::string copy_cause_and_step(SystemCause cause, const Subject& subject, const std::filesystem::path& folder)
 {
-    const std::string wanted = "要在" + subject + "旁邊先另存一份原本的內容，但";
+    const std::string wanted =
+        "改寫檔案之前，要先在" + subject + "旁邊另存一份原本的內容，以免寫入中途出錯時遺失資料；但";
     switch (cause) {
     case SystemCause::no_permission:
         return wanted + "您沒有在" + folder_named(folder) + "建立檔案的權限。請把檔案移到您可以寫入的資料夾，" +
@@ -355,8 +356,7 @@ CleanupError copy_not_made(const std::filesystem::path& file, const std::filesys
             return doing(subject) + "：" + reason.words + "。" + kCopyFirst + kUnchanged + "請確認" + folder_named(folder) +
                    "可以寫入，而且磁碟還有至少與這個檔案一樣大的空間，再試一次。";
         }
-        return step + "改寫檔案之前一定要先在它旁邊存好一份原本的內容，以免寫入中途出錯時遺失資料，因此未寫入任何內容，" +
-               kUnchanged + "（" + doing("檔案") + "：" + reason.words + "）";
+        return step + "未寫入任何內容，" + kUnchanged + "（" + doing("檔案") + "：" + reason.words + "）";
     });
 }
 
