@@ -3,6 +3,7 @@
 
 #include <cerrno>
 
+#include "files/file_call_seam.h"
 #include "files/system_failure.h"
 
 namespace velmora {
@@ -40,9 +41,11 @@ SystemCause cause_of_write_refusal(const std::filesystem::path& file, unsigned l
 {
     const SystemCause cause = cause_of(code);
     if (cause != SystemCause::no_permission) return cause;
-    // What a file manager shows as read-only: its owner, who may change that, may not write it.
+    // What a file manager shows as read-only: its owner, who may change that,
+    // may not write it. A look that fails leaves the refusal as it was.
     struct stat status {};
-    if (::stat(file.c_str(), &status) == 0 && status.st_uid == ::geteuid() && (status.st_mode & S_IWUSR) == 0) {
+    if (next_fault(FileCall::status).kind == Fault::Kind::none && ::stat(file.c_str(), &status) == 0 &&
+        status.st_uid == ::geteuid() && (status.st_mode & S_IWUSR) == 0) {
         return SystemCause::read_only;
     }
     return cause;

@@ -1,5 +1,6 @@
 #include "windows_api.h"
 
+#include "files/file_call_seam.h"
 #include "files/system_failure.h"
 #include "files/windows_path.h"
 
@@ -51,6 +52,8 @@ SystemCause cause_of_write_refusal(const std::filesystem::path& file, unsigned l
 {
     const SystemCause cause = cause_of(code);
     if (cause != SystemCause::no_permission) return cause;
+    // A look that fails leaves the refusal as it was.
+    if (next_fault(FileCall::status).kind != Fault::Kind::none) return cause;
     const DWORD attributes = GetFileAttributesW(system_path(file).c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
         return SystemCause::read_only;
