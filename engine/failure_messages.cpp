@@ -2,8 +2,10 @@
 
 #include <array>
 #include <cstdio>
+#include <functional>
 #include <utility>
 
+#include "encodings/encoding_names.h"
 #include "files/file_names.h"
 
 namespace velmora {
@@ -11,8 +13,26 @@ namespace velmora {
 namespace {
 
 const std::string kUnchanged = "檔案未變更。";
+const std::string kTryAgain = "再按「送出開始處理」。";
+const std::string kSaveAsUtf8 = "請用編輯器以正確的編碼開啟它，另存為 UTF-8 後再試。";
 
 std::string quoted(const std::filesystem::path& file) { return "「" + display_name(file) + "」"; }
+
+// How a sentence names the file it is about.
+using Subject = std::string;
+
+// A message about one file, made twice: naming the file, and saying
+// "這個檔案" for a box or a table that shows its name beside the message.
+CleanupError about(const std::filesystem::path& file, const std::function<std::string(const Subject&)>& text)
+{
+    return CleanupError(text("檔案" + quoted(file)), text("這個檔案"));
+}
+
+// The same failure with more said after it, in both its forms.
+CleanupError followed_by(const CleanupError& refusal, const std::string& more)
+{
+    return CleanupError(std::string(refusal.what()) + more, std::string(refusal.reason()) + more);
+}
 
 std::string code_point_name(char32_t c)
 {
@@ -21,100 +41,204 @@ std::string code_point_name(char32_t c)
     return name;
 }
 
+enum class Access { read, write };
+
+// What a failed call's cause means for `subject`, and what the user can do
+// about it; empty where the cause is not one users know what to do about.
+std::string cause_and_step(SystemCause cause, const Subject& subject, Access access)
+{
+    const std::string verb = access == Access::read ? "讀取" : "寫入";
+    switch (cause) {
+    case SystemCause::read_only: return subject + "設為唯讀。請在檔案的內容中取消「唯讀」，" + kTryAgain;
+    case SystemCause::read_only_disk:
+        return subject + "所在的磁碟只能讀取，不能寫入（例如打開了防寫開關的隨身碟或記憶卡、光碟）。"
+                         "請關閉防寫，或把檔案複製到可以寫入的磁碟，再整理那一份。";
+    case SystemCause::in_use:
+        return subject + "正被其他程式開啟或鎖定（例如點字編輯軟體或 Word）。請關閉正在使用它的程式，" + kTryAgain;
+    case SystemCause::no_permission:
+        return "您沒有" + verb + subject + "的權限，或沒有開啟它所在資料夾的權限。請確認您的帳號可以" + verb +
+               "這個檔案，也可以開啟它所在的每一層資料夾（必要時請電腦的管理員協助），" + kTryAgain;
+    case SystemCause::disk_full:
+        return subject + "所在的磁碟已滿，或您的磁碟配額已用完。請刪除或搬走不需要的檔案，騰出空間後，" + kTryAgain;
+    case SystemCause::device_gone:
+        return subject + "所在的磁碟、隨身碟或網路磁碟無法存取：它可能已拔除、斷線或故障。請確認它已接好、網路已連上，" +
+               kTryAgain;
+    case SystemCause::out_of_memory: return "記憶體不足，無法處理" + subject + "。請關閉其他程式後，" + kTryAgain;
+    case SystemCause::other: break;
+    }
+    return {};
+}
+
+// A call that failed while `doing` something to the file: the cause in plain
+// words and the next step, `after` (what became of the file), then the
+// system's own words for whoever must dig further. A cause users cannot act
+// on keeps the system's words in their place.
+CleanupError failed_call(const std::filesystem::path& file, const std::function<std::string(const Subject&)>& doing,
+                         const SystemErrorText& reason, Access access, const std::string& after)
+{
+    return about(file, [&](const Subject& subject) {
+        const std::string step = cause_and_step(reason.cause, subject, access);
+        if (step.empty()) return doing(subject) + "：" + reason.words + "。" + after;
+        return step + after + "（" + doing("檔案") + "：" + reason.words + "）";
+    });
+}
+
 // A single-byte guess may be wrong for a multi-byte file: `risk` says what
 // the rules would do at `byte_offset` to a character that may be there.
 CleanupError uncertain_encoding(const std::filesystem::path& file, std::string_view encoding,
                                 std::size_t byte_offset, std::string_view risk)
 {
-    return CleanupError("無法確定檔案" + quoted(file) + "的編碼：以 " + std::string(encoding) + " 讀入時，位元組位置 " +
-                        std::to_string(byte_offset) + " " + std::string(risk) + "為免遺失資料，" + kUnchanged +
-                        "請將檔案另存為 UTF-8 後再處理。");
+    return about(file, [&](const Subject& subject) {
+        return subject + "沒有標明編碼，只能猜它是 " + known_encoding_name(encoding) + "；但位元組位置 " +
+               std::to_string(byte_offset) + " " + std::string(risk) + kSaveAsUtf8 + "為免改壞文字，" + kUnchanged;
+    });
 }
 
-// Code pages by the names users know them by.
-std::string with_common_name(std::string_view encoding)
+struct EncodingLanguage {
+    std::string_view name;      // as the detector or the codec spells it, in capitals
+    std::string_view shown;     // the name people know, where it differs
+    std::string_view language;  // what it is for
+};
+
+// Encodings by the names users know them by, and the languages they are for.
+constexpr std::array<EncodingLanguage, 47> kEncodingLanguages{{
+    {"ISO-8859-1", "Latin-1", "西歐"},      {"WINDOWS-1252", "Latin-1", "西歐"}, {"CP1252", "Latin-1", "西歐"},
+    {"LATIN1", "Latin-1", "西歐"},          {"ISO-8859-15", "Latin-9", "西歐"},  {"ISO-8859-2", "", "中歐"},
+    {"WINDOWS-1250", "", "中歐"},           {"CP1250", "", "中歐"},              {"ISO-8859-3", "", "南歐"},
+    {"ISO-8859-4", "", "北歐"},             {"ISO-8859-10", "", "北歐"},         {"ISO-8859-13", "", "波羅的海語"},
+    {"WINDOWS-1257", "", "波羅的海語"},     {"CP1257", "", "波羅的海語"},        {"ISO-8859-16", "", "東南歐"},
+    {"ISO-8859-5", "", "俄文"},             {"WINDOWS-1251", "", "俄文"},        {"CP1251", "", "俄文"},
+    {"KOI8-R", "", "俄文"},                 {"KOI8-U", "", "烏克蘭文"},          {"IBM855", "", "俄文"},
+    {"IBM866", "", "俄文"},                 {"MAC-CYRILLIC", "", "俄文"},        {"ISO-8859-7", "", "希臘文"},
+    {"WINDOWS-1253", "", "希臘文"},         {"CP1253", "", "希臘文"},            {"ISO-8859-9", "", "土耳其文"},
+    {"WINDOWS-1254", "", "土耳其文"},       {"CP1254", "", "土耳其文"},          {"ISO-8859-8", "", "希伯來文"},
+    {"WINDOWS-1255", "", "希伯來文"},       {"CP1255", "", "希伯來文"},          {"ISO-8859-6", "", "阿拉伯文"},
+    {"WINDOWS-1256", "", "阿拉伯文"},       {"CP1256", "", "阿拉伯文"},          {"WINDOWS-1258", "", "越南文"},
+    {"CP1258", "", "越南文"},               {"VISCII", "", "越南文"},            {"TIS-620", "", "泰文"},
+    {"WINDOWS-874", "", "泰文"},            {"ISO-8859-11", "", "泰文"},         {"EUC-JP", "", "日文"},
+    {"ISO-2022-JP", "", "日文"},            {"ISO-2022-KR", "", "韓文"},         {"ISO-2022-CN", "", "簡體中文"},
+    {"HZ-GB-2312", "", "簡體中文"},         {"EUC-TW", "", "繁體中文"},
+}};
+
+// The name people know and the language, or the name as given and nothing.
+std::pair<std::string, std::string> known_name_and_language(std::string_view encoding)
 {
-    static constexpr std::array<std::pair<std::string_view, std::string_view>, 4> kCommonNames{{
-        {"CP950", "Big5"},
-        {"CP936", "GBK"},
-        {"CP932", "Shift_JIS"},
-        {"CP949", "EUC-KR"},
-    }};
-    for (const auto& [name, common] : kCommonNames) {
-        if (encoding == name) return std::string(encoding) + "（" + std::string(common) + "）";
+    switch (double_byte_code_page(encoding)) {
+    case 950: return {"Big5", "繁體中文"};
+    case 936: return {"GBK", "簡體中文"};
+    case 932: return {"Shift_JIS", "日文"};
+    case 949: return {"EUC-KR", "韓文"};
+    default: break;
     }
-    return std::string(encoding);
+    const std::string key = upper_case(encoding);
+    for (const EncodingLanguage& known : kEncodingLanguages) {
+        if (key == known.name) {
+            return {std::string(known.shown.empty() ? encoding : known.shown), std::string(known.language)};
+        }
+    }
+    return {std::string(encoding), ""};
 }
 
 }  // namespace
 
-CleanupError cannot_open_for_reading(const std::filesystem::path& file, std::string_view reason)
+std::string known_encoding_name(std::string_view encoding)
 {
-    return CleanupError("無法開啟檔案" + quoted(file) + "來讀取：" + std::string(reason) + "。" + kUnchanged);
+    const auto [name, language] = known_name_and_language(encoding);
+    return language.empty() ? name : name + "（" + language + "）";
 }
 
-CleanupError cannot_read(const std::filesystem::path& file, std::string_view reason)
+std::string system_encoding_shown(std::string_view encoding)
 {
-    return CleanupError("讀取檔案" + quoted(file) + "時發生錯誤：" + std::string(reason) + "。" + kUnchanged);
+    const auto [name, language] = known_name_and_language(encoding);
+    return name + "（" + (language.empty() ? "" : language + "；") + "這台電腦預設的編碼，偵測不出檔案的編碼）";
 }
 
-CleanupError cannot_open_for_writing(const std::filesystem::path& file, std::string_view reason)
+CleanupError cannot_open_for_reading(const std::filesystem::path& file, const SystemErrorText& reason)
 {
-    return CleanupError("無法開啟檔案" + quoted(file) + "來寫入：" + std::string(reason) + "。" + kUnchanged);
+    return failed_call(
+        file, [](const Subject& subject) { return "無法開啟" + subject + "來讀取"; }, reason, Access::read, kUnchanged);
 }
 
-CleanupError locked_by_another_program(const std::filesystem::path& file, std::string_view reason)
+CleanupError cannot_read(const std::filesystem::path& file, const SystemErrorText& reason)
 {
-    return CleanupError("檔案" + quoted(file) + "正被其他程式鎖定，無法寫入：" + std::string(reason) + "。" +
-                        kUnchanged);
+    return failed_call(
+        file, [](const Subject& subject) { return "讀取" + subject + "時發生錯誤"; }, reason, Access::read, kUnchanged);
 }
 
-CleanupError write_failed_and_restored(const std::filesystem::path& file, std::string_view reason)
+CleanupError cannot_open_for_writing(const std::filesystem::path& file, const SystemErrorText& reason)
 {
-    return CleanupError("寫入檔案" + quoted(file) + "失敗：" + std::string(reason) + "。已還原原本的內容，" +
-                        kUnchanged);
+    return failed_call(
+        file, [](const Subject& subject) { return "無法開啟" + subject + "來寫入"; }, reason, Access::write, kUnchanged);
 }
 
-CleanupError write_and_restore_failed(const std::filesystem::path& file, std::string_view reason,
-                                      std::string_view restore_reason, const std::filesystem::path& saved_as)
+CleanupError locked_by_another_program(const std::filesystem::path& file, const SystemErrorText& reason)
 {
-    return CleanupError("寫入檔案" + quoted(file) + "失敗：" + std::string(reason) + "；還原原本的內容也失敗：" +
-                        std::string(restore_reason) + "。原本的內容已另存為" + quoted(saved_as) +
-                        "：請把它的內容複製到檔案上，覆蓋可能已損壞的內容，再刪除它；不要刪除檔案後把它改名，"
-                        "檔案的擁有者、權限和硬連結才會保持不變（做法見使用說明）。");
+    return failed_call(
+        file, [](const Subject& subject) { return subject + "正被其他程式鎖定，無法寫入"; }, reason, Access::write,
+        kUnchanged);
+}
+
+CleanupError write_failed_and_restored(const std::filesystem::path& file, const SystemErrorText& reason)
+{
+    return failed_call(
+        file, [](const Subject& subject) { return "寫入" + subject + "失敗"; }, reason, Access::write,
+        "已還原原本的內容，" + kUnchanged);
+}
+
+CleanupError write_and_restore_failed(const std::filesystem::path& file, const SystemErrorText& reason,
+                                      const SystemErrorText& restore_reason, const std::filesystem::path& saved_as)
+{
+    return about(file, [&](const Subject& subject) {
+        return "寫入" + subject + "失敗：" + reason.words + "；還原原本的內容也失敗：" + restore_reason.words +
+               "。原本的內容已另存為" + quoted(saved_as) +
+               "：請把它的內容複製到檔案上，覆蓋可能已損壞的內容，再刪除它；不要刪除檔案後把它改名，"
+               "檔案的擁有者、權限和硬連結才會保持不變（做法見使用說明）。";
+    });
 }
 
 CleanupError changed_by_another_program(const std::filesystem::path& file)
 {
-    return CleanupError("檔案" + quoted(file) + "在整理期間被其他程式變更，未寫入任何內容。請關閉正在使用它的程式後再試一次。");
+    return about(file, [](const Subject& subject) {
+        return subject + "在整理期間被其他程式變更，未寫入任何內容。請關閉正在使用它的程式後再試一次。";
+    });
 }
 
 CleanupError no_codec(const std::filesystem::path& file, std::string_view encoding, std::string_view why)
 {
-    return CleanupError("檔案" + quoted(file) + "的編碼是 " + std::string(encoding) + "，但" + std::string(why) +
-                        "，無法處理。" + kUnchanged);
+    return about(file, [&](const Subject& subject) {
+        return "無法整理" + subject + "：它的編碼是 " + known_encoding_name(encoding) + "，但" + std::string(why) + "。" +
+               kSaveAsUtf8 + kUnchanged;
+    });
 }
 
 CleanupError undecodable(const std::filesystem::path& file, std::string_view encoding, std::size_t byte_offset)
 {
-    return CleanupError("檔案" + quoted(file) + "在位元組位置 " + std::to_string(byte_offset) + " 有無法以 " +
-                        std::string(encoding) + " 解讀的內容。為免遺失資料，" + kUnchanged);
+    return about(file, [&](const Subject& subject) {
+        return subject + "可能混用了不同的編碼，或已經損壞：位元組位置 " + std::to_string(byte_offset) +
+               " 的內容無法以 " + known_encoding_name(encoding) +
+               " 讀出。請用編輯器檢查那附近的文字，修正後另存為 UTF-8 再試。為免遺失資料，" + kUnchanged;
+    });
 }
 
 CleanupError not_a_text_file(const std::filesystem::path& file, std::size_t nul_offset)
 {
-    return CleanupError("檔案" + quoted(file) + "在位元組位置 " + std::to_string(nul_offset) +
-                        " 有 NUL 位元組，不是純文字檔（可能是圖片、捷徑、文件，或沒有位元組順序記號的 UTF-16）。"
-                        "若它是點字檔，請另存為 UTF-8，或存成帶有位元組順序記號（BOM）的 UTF-16。" + kUnchanged);
+    return about(file, [&](const Subject& subject) {
+        return subject + "在位元組位置 " + std::to_string(nul_offset) +
+               " 有 NUL 位元組，不是純文字檔（可能是圖片、捷徑、文件，或沒有位元組順序記號的 UTF-16）。"
+               "若它是點字檔，請另存為 UTF-8，或存成帶有位元組順序記號（BOM）的 UTF-16。" +
+               kUnchanged;
+    });
 }
 
 CleanupError not_written_back_exactly(const std::filesystem::path& file, std::string_view encoding,
                                       std::size_t byte_offset)
 {
-    return CleanupError("檔案" + quoted(file) + "以 " + std::string(encoding) + " 讀入後，無法寫回原本的位元組（從位元組位置 " +
-                        std::to_string(byte_offset) +
-                        " 起不同，例如同一個字有兩種編碼）。為免改動沒有要整理的文字，" + kUnchanged +
-                        "請將檔案另存為 UTF-8 後再處理。");
+    return about(file, [&](const Subject& subject) {
+        return "用 " + known_encoding_name(encoding) + " 讀寫" + subject +
+               "會改動沒有要整理的文字：從位元組位置 " + std::to_string(byte_offset) +
+               " 起的內容無法原樣寫回（例如同一個字有兩種編碼）。請用編輯器開啟它，另存為 UTF-8 後再試。為免改動文字，" +
+               kUnchanged;
+    });
 }
 
 CleanupError uncertain_single_byte_encoding(const std::filesystem::path& file, std::string_view encoding,
@@ -132,13 +256,27 @@ CleanupError uncertain_substitution(const std::filesystem::path& file, std::stri
 
 CleanupError unencodable(const std::filesystem::path& file, std::string_view encoding, char32_t character)
 {
-    return CleanupError("檔案" + quoted(file) + "整理後的內容有字元 " + code_point_name(character) + " 無法以 " +
-                        std::string(encoding) + " 寫回。為免遺失資料，" + kUnchanged);
+    return about(file, [&](const Subject& subject) {
+        return subject + "整理後的內容有字元 " + code_point_name(character) + " 無法以 " +
+               known_encoding_name(encoding) + " 寫回。請用編輯器開啟它，另存為 UTF-8 後再試。為免遺失資料，" +
+               kUnchanged;
+    });
 }
 
-std::string system_encoding_shown(std::string_view encoding)
+CleanupError too_large_to_convert(const std::filesystem::path& file, std::string_view encoding)
 {
-    return "系統預設的 " + std::string(encoding) + "（偵測不出檔案的編碼）";
+    return about(file, [&](const Subject& subject) {
+        return subject + "太大，無法以 " + known_encoding_name(encoding) +
+               " 轉換（上限約 2 GB）。請把它分成幾個較小的檔案，或另存為 UTF-8 後再試。" + kUnchanged;
+    });
+}
+
+CleanupError conversion_failed(const std::filesystem::path& file, std::string_view encoding, unsigned long code)
+{
+    return about(file, [&](const Subject& subject) {
+        return "以 " + known_encoding_name(encoding) + " 轉換" + subject + "時發生錯誤（Windows 錯誤碼 " +
+               std::to_string(code) + "）。" + kUnchanged;
+    });
 }
 
 CleanupError readings_disagree(const std::filesystem::path& file, const std::vector<std::string>& readings,
@@ -146,18 +284,23 @@ CleanupError readings_disagree(const std::filesystem::path& file, const std::vec
 {
     std::string listed;
     for (std::size_t i = 0; i < readings.size(); ++i) {
-        if (i != 0) listed += i + 1 == readings.size() ? " 或 " : "、";
-        listed += with_common_name(readings[i]);
+        if (i != 0) listed += "、";
+        listed += known_encoding_name(readings[i]);
     }
     const std::string where = line ? "從第 " + std::to_string(*line) + " 行起" : "";
-    return CleanupError("無法確定檔案" + quoted(file) + "的編碼：它可以讀成 " + listed + "，但以 " +
-                        with_common_name(first) + " 和 " + with_common_name(second) + " 讀入整理的結果" + where +
-                        "不同，無法確定哪個才對。為免改錯文字，" + kUnchanged + "請將檔案另存為 UTF-8 後再處理。");
+    return about(file, [&](const Subject& subject) {
+        return subject + "沒有標明編碼，用幾種中文編碼讀出來的結果不同，無法確定哪一種才對。"
+                         "請用編輯器以正確的編碼開啟，另存為 UTF-8 後再試。為免改錯文字，" +
+               kUnchanged + "（它可以讀成 " + listed + "；用 " + known_encoding_name(first) + " 和 " +
+               known_encoding_name(second) + " 整理的結果" + where + "不同。）";
+    });
 }
 
-CleanupError cannot_query_file(const std::filesystem::path& file, std::string_view reason)
+CleanupError cannot_query_file(const std::filesystem::path& file, const SystemErrorText& reason)
 {
-    return CleanupError("無法取得檔案" + quoted(file) + "的大小與修改時間：" + std::string(reason) + "。" + kUnchanged);
+    return failed_call(
+        file, [](const Subject& subject) { return "無法取得" + subject + "的大小與修改時間"; }, reason, Access::read,
+        kUnchanged);
 }
 
 CleanupError read_ended_early(const std::filesystem::path& file, std::size_t count, std::uint64_t size)
@@ -168,8 +311,10 @@ CleanupError read_ended_early(const std::filesystem::path& file, std::size_t cou
 
 CleanupError too_large_for_memory(const std::filesystem::path& file)
 {
-    return CleanupError("檔案" + quoted(file) + "太大，記憶體不足以整理它。" + kUnchanged +
-                        "請關閉其他程式後再試一次；若仍不行，請把它分成幾個較小的檔案。");
+    return about(file, [](const Subject& subject) {
+        return subject + "太大，記憶體不足以整理它。請關閉其他程式後再試一次；若仍不行，請把它分成幾個較小的檔案。" +
+               kUnchanged;
+    });
 }
 
 namespace {
@@ -181,41 +326,68 @@ std::string folder_named(const std::filesystem::path& folder)
     return folder.empty() ? "這個資料夾" : "資料夾" + quoted(folder);
 }
 
+// Why no copy of `subject` could be made in the folder, and what to do, for
+// the causes that concern the folder rather than the file; empty for the others.
+std::string copy_cause_and_step(SystemCause cause, const Subject& subject, const std::filesystem::path& folder)
+{
+    const std::string wanted =
+        "改寫檔案之前，要先在" + subject + "旁邊另存一份原本的內容，以免寫入中途出錯時遺失資料；但";
+    switch (cause) {
+    case SystemCause::no_permission:
+        return wanted + "您沒有在" + folder_named(folder) + "建立檔案的權限。請把檔案移到您可以寫入的資料夾，" +
+               kTryAgain;
+    case SystemCause::disk_full:
+        return wanted + folder_named(folder) +
+               "所在的磁碟已滿，或您的磁碟配額已用完。請騰出至少與這個檔案一樣大的空間，" + kTryAgain;
+    default: return {};
+    }
+}
+
 }  // namespace
 
 CleanupError copy_not_made(const std::filesystem::path& file, const std::filesystem::path& folder,
-                           std::string_view reason)
+                           const SystemErrorText& reason)
 {
-    return CleanupError("無法在檔案" + quoted(file) + "旁邊先另存一份原本的內容：" + std::string(reason) + "。" +
-                        kCopyFirst + kUnchanged + "請確認" + folder_named(folder) +
-                        "可以寫入，而且磁碟還有至少與這個檔案一樣大的空間，再試一次。");
+    return about(file, [&](const Subject& subject) {
+        const auto doing = [](const Subject& whose) { return "無法在" + whose + "旁邊先另存一份原本的內容"; };
+        std::string step = copy_cause_and_step(reason.cause, subject, folder);
+        if (step.empty()) step = cause_and_step(reason.cause, subject, Access::write);
+        if (step.empty()) {
+            return doing(subject) + "：" + reason.words + "。" + kCopyFirst + kUnchanged + "請確認" + folder_named(folder) +
+                   "可以寫入，而且磁碟還有至少與這個檔案一樣大的空間，再試一次。";
+        }
+        return step + "未寫入任何內容，" + kUnchanged + "（" + doing("檔案") + "：" + reason.words + "）";
+    });
 }
 
 CleanupError no_copy_name_fits(const std::filesystem::path& file, const std::filesystem::path& folder)
 {
-    return CleanupError("無法在檔案" + quoted(file) + "旁邊先另存一份原本的內容：檔名太長，即使縮短主檔名，副本的檔名（加上「.original」）仍超過" +
-                        folder_named(folder) + "允許的長度。" + kCopyFirst + kUnchanged +
-                        "請把檔名改短一些（副檔名也算在內），再試一次。");
+    return about(file, [&](const Subject& subject) {
+        return "無法在" + subject + "旁邊先另存一份原本的內容：檔名太長，即使縮短主檔名，副本的檔名（加上「.original」）仍超過" +
+               folder_named(folder) + "允許的長度。" + kCopyFirst + kUnchanged +
+               "請把檔名改短一些（副檔名也算在內），再試一次。";
+    });
 }
 
-CleanupError with_copy_left(const CleanupError& refusal, const std::filesystem::path& copy, std::string_view reason)
+CleanupError with_copy_left(const CleanupError& refusal, const std::filesystem::path& copy,
+                            const SystemErrorText& reason)
 {
-    return CleanupError(std::string(refusal.what()) + "另外，寫入前先另存的原本內容" + quoted(copy) + "無法刪除：" +
-                        std::string(reason) + "。它與檔案整理前的內容相同，可以自行刪除。");
+    return followed_by(refusal, "另外，寫入前先另存的原本內容" + quoted(copy) + "無法刪除：" + reason.words +
+                                    "。它與檔案整理前的內容相同，可以自行刪除。");
 }
 
 CleanupError with_part_made_copy_left(const CleanupError& refusal, const std::filesystem::path& copy,
-                                      std::string_view reason)
+                                      const SystemErrorText& reason)
 {
-    return CleanupError(std::string(refusal.what()) + "另外，另存到一半的" + quoted(copy) + "無法刪除：" +
-                        std::string(reason) + "。它可能不完整，請自行刪除，不要用它取代檔案。");
+    return followed_by(refusal, "另外，另存到一半的" + quoted(copy) + "無法刪除：" + reason.words +
+                                    "。它可能不完整，請自行刪除，不要用它取代檔案。");
 }
 
 std::string cleaned_but_copy_left(const std::filesystem::path& file, const std::filesystem::path& copy,
-                                  std::string_view reason)
+                                  const SystemErrorText& reason)
 {
     return "檔案" + quoted(file) + "已整理並存檔，但寫入前先另存的原本內容" + quoted(copy) + "無法刪除：" +
-           std::string(reason) + "。確認" + quoted(file) + "無誤後，可以自行刪除" + quoted(copy) + "。";
+           reason.words + "。確認" + quoted(file) + "無誤後，可以自行刪除" + quoted(copy) + "。";
 }
 
 }  // namespace velmora

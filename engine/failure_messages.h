@@ -9,17 +9,18 @@
 #include <string_view>
 #include <vector>
 
+#include "files/system_failure.h"
 #include "velmora/engine.h"
 
 namespace velmora {
 
-[[nodiscard]] CleanupError cannot_open_for_reading(const std::filesystem::path& file, std::string_view reason);
-[[nodiscard]] CleanupError cannot_read(const std::filesystem::path& file, std::string_view reason);
-[[nodiscard]] CleanupError cannot_open_for_writing(const std::filesystem::path& file, std::string_view reason);
-[[nodiscard]] CleanupError locked_by_another_program(const std::filesystem::path& file, std::string_view reason);
-[[nodiscard]] CleanupError write_failed_and_restored(const std::filesystem::path& file, std::string_view reason);
-[[nodiscard]] CleanupError write_and_restore_failed(const std::filesystem::path& file, std::string_view reason,
-                                                    std::string_view restore_reason,
+[[nodiscard]] CleanupError cannot_open_for_reading(const std::filesystem::path& file, const SystemErrorText& reason);
+[[nodiscard]] CleanupError cannot_read(const std::filesystem::path& file, const SystemErrorText& reason);
+[[nodiscard]] CleanupError cannot_open_for_writing(const std::filesystem::path& file, const SystemErrorText& reason);
+[[nodiscard]] CleanupError locked_by_another_program(const std::filesystem::path& file, const SystemErrorText& reason);
+[[nodiscard]] CleanupError write_failed_and_restored(const std::filesystem::path& file, const SystemErrorText& reason);
+[[nodiscard]] CleanupError write_and_restore_failed(const std::filesystem::path& file, const SystemErrorText& reason,
+                                                    const SystemErrorText& restore_reason,
                                                     const std::filesystem::path& saved_as);
 [[nodiscard]] CleanupError changed_by_another_program(const std::filesystem::path& file);
 
@@ -40,29 +41,36 @@ namespace velmora {
 [[nodiscard]] CleanupError readings_disagree(const std::filesystem::path& file,
                                              const std::vector<std::string>& readings, std::string_view first,
                                              std::string_view second, std::optional<std::size_t> line);
+/// Too large for the system's converter, which takes about 2 GB at a time (Windows).
+[[nodiscard]] CleanupError too_large_to_convert(const std::filesystem::path& file, std::string_view encoding);
+/// The system's converter failed with an error code (Windows).
+[[nodiscard]] CleanupError conversion_failed(const std::filesystem::path& file, std::string_view encoding,
+                                             unsigned long code);
+/// An encoding by the name people know it by, with the language it is for: "Big5（繁體中文）".
+[[nodiscard]] std::string known_encoding_name(std::string_view encoding);
 /// How messages name the system's encoding when it stands in for a detector
 /// that had no guess, so that it is not taken for what was detected.
 [[nodiscard]] std::string system_encoding_shown(std::string_view encoding);
 [[nodiscard]] CleanupError unencodable(const std::filesystem::path& file, std::string_view encoding,
                                        char32_t character);
 
-[[nodiscard]] CleanupError cannot_query_file(const std::filesystem::path& file, std::string_view reason);
+[[nodiscard]] CleanupError cannot_query_file(const std::filesystem::path& file, const SystemErrorText& reason);
 [[nodiscard]] CleanupError read_ended_early(const std::filesystem::path& file, std::size_t count,
                                             std::uint64_t size);
 /// The copy of the original that must exist before the file is written could
 /// not be made in `folder`, the folder of the file itself.
 [[nodiscard]] CleanupError copy_not_made(const std::filesystem::path& file, const std::filesystem::path& folder,
-                                         std::string_view reason);
+                                         const SystemErrorText& reason);
 /// No name for that copy fits in the folder, however short its stem.
 [[nodiscard]] CleanupError no_copy_name_fits(const std::filesystem::path& file, const std::filesystem::path& folder);
 /// `refusal` (the file holds its original bytes), and the complete copy of them that stays.
 [[nodiscard]] CleanupError with_copy_left(const CleanupError& refusal, const std::filesystem::path& copy,
-                                          std::string_view reason);
+                                          const SystemErrorText& reason);
 /// `refusal`, and a copy begun but not finished that stays.
 [[nodiscard]] CleanupError with_part_made_copy_left(const CleanupError& refusal, const std::filesystem::path& copy,
-                                                    std::string_view reason);
+                                                    const SystemErrorText& reason);
 /// No failure: the file was cleaned and saved, and the copy made before writing stays.
 [[nodiscard]] std::string cleaned_but_copy_left(const std::filesystem::path& file, const std::filesystem::path& copy,
-                                                std::string_view reason);
+                                                const SystemErrorText& reason);
 
 }  // namespace velmora

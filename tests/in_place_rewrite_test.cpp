@@ -501,7 +501,7 @@ std::vector<CopyCase> copy_cases()
         {"FolderThatCannotBeFlushed", "book.brl", "book.brl", "", false, Trouble::folder_flush_unsupported, "", "",
          "", "", nullptr},
         {"FolderFlushThatFailsRefusesWithItsReason", "book.brl", "book.brl", "", false,
-         Trouble::folder_flush_fails, "", "先另存一份原本的內容：" + describe(SystemError{kFlushFails}), "", "",
+         Trouble::folder_flush_fails, "", "先另存一份原本的內容：" + describe(SystemError{kFlushFails}).words, "", "",
          nullptr},
         {"RenameThatCannotRefuseToReplace", "book.brl", "book.brl", "", false, Trouble::rename_unsupported,
          "book.original.brl", "", "", "", no_such_rename},

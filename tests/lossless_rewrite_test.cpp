@@ -24,8 +24,8 @@ using namespace std::string_literals;
 
 const std::string kUnchanged = "檔案未變更";
 const std::string kNotText = "不是純文字檔";
-const std::string kNotExact = "無法寫回原本的位元組";
-const std::string kUncertain = "無法確定檔案";
+const std::string kNotExact = "無法原樣寫回";
+const std::string kUncertain = "沒有標明編碼";
 
 const std::string kChinese =
     "點字是視障者閱讀與書寫的文字，每一個點字方由六個點組成。這份文件是一本書的點字版本，"
@@ -150,7 +150,7 @@ TEST(LosslessRewrite, RefusalNamesTheEncodingAndWhereTheBytesPart)
         myDelBrlPgsl(file);
         ADD_FAILURE() << "a duplicate code was written back";
     } catch (const CleanupError& error) {
-        EXPECT_THAT(error.what(), HasSubstr("BIG5"));
+        EXPECT_THAT(error.what(), HasSubstr("Big5（繁體中文）"));
         EXPECT_THAT(error.what(), HasSubstr("位元組位置 " + std::to_string(big5.size()) + " "));
     }
 }

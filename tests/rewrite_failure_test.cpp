@@ -7,7 +7,10 @@
 #include "windows_api.h"
 #else
 #include <signal.h>
+#include <stdlib.h>
 #include <sys/resource.h>
+
+#include <cerrno>
 #include <sys/stat.h>
 
 #include "child_process.h"
@@ -18,10 +21,13 @@
 #include <functional>
 #include <iterator>
 #include <new>
+#include <optional>
+#include <string>
 
 #include "encode_for_test.h"
 #include "failure_message.h"
 #include "fault_hook.h"
+#include "files/file_io.h"
 #include "temp_dir.h"
 #include "velmora/engine.h"
 
@@ -151,6 +157,135 @@ TEST(RewriteFailure, BinaryFileIsRefusedAtItsFirstBlock)
     EXPECT_EQ(reads, 1);
 }
 
+// The system errors users meet, each worded as its cause and the next step,
+// with the system's own words after it in brackets, said of "this file" for
+// the box that names the file above it; an error users cannot act on keeps
+// the system's words in their place.
+struct SystemErrorCase {
+    friend void PrintTo(const SystemErrorCase& c, std::ostream* out) { *out << c.name; }
+    const char* name;
+    FileCall call;
+    int nth;               // which call of that kind fails, from 1
+    unsigned long error;
+    bool read_only;        // the file is marked read-only
+    const char* says;      // the cause and the step
+    const char* doing;     // what failed, in the brackets; none when the system's words stand in the text
+};
+
+class SystemErrorCases : public ::testing::TestWithParam<SystemErrorCase> {};
+
+TEST_P(SystemErrorCases, SayTheCauseAndTheNextStep)
+{
+    const SystemErrorCase& c = GetParam();
+    const TempDir dir;
+    const auto file = dir / "book.brl";
+    const std::string bytes = "p4#1\r\ntext  \r\n";  // grows when cleaned
+    write_bytes(file, bytes);
+#ifndef _WIN32
+    const auto perms = std::filesystem::status(file).permissions();
+#endif
+    if (c.read_only) {
+#ifdef _WIN32
+        ASSERT_TRUE(SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_READONLY));
+#else
+        std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
+#endif
+    }
+    std::string message;
+    std::string reason;
+    {
+        int seen = 0;
+        const testing::ScopedFaultHook hook([&](FileCall call) {
+            if (call == c.call && ++seen == c.nth) return Fault{Fault::Kind::error, c.error};
+            return Fault{};
+        });
+        try {
+            static_cast<void>(myDelBrlPgsl(file));
+        } catch (const CleanupError& error) {
+            message = error.what();
+            reason = error.reason();
+        }
+    }
+#ifdef _WIN32
+    SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);
+#else
+    std::filesystem::permissions(file, perms);
+#endif
+
+    EXPECT_THAT(message, HasSubstr("book.brl"));
+    EXPECT_THAT(reason, ::testing::Not(HasSubstr("book.brl"))) << "the box names the file once, above";
+    EXPECT_THAT(reason, HasSubstr(c.says));
+    EXPECT_THAT(reason, HasSubstr("檔案未變更。"));
+    const std::string words = describe(SystemError{c.error}).words;
+    if (c.doing != nullptr) {
+        EXPECT_THAT(reason, ::testing::EndsWith("（" + std::string(c.doing) + "：" + words + "）"));
+    } else {
+        EXPECT_THAT(reason, HasSubstr(c.says + words + "。"));
+    }
+    EXPECT_EQ(read_bytes(file), bytes);
+}
+
+const SystemErrorCase kSystemErrorCases[] = {
+#ifdef _WIN32
+        SystemErrorCase{"ReadOnlyFile", FileCall::open, 2, ERROR_ACCESS_DENIED, true,
+                        "這個檔案設為唯讀。請在檔案的內容中取消「唯讀」，再按「送出開始處理」。", "無法開啟檔案來寫入"},
+        SystemErrorCase{"NoPermissionToRead", FileCall::open, 1, ERROR_ACCESS_DENIED, false,
+                        "您沒有讀取這個檔案的權限，或沒有開啟它所在資料夾的權限。", "無法開啟檔案來讀取"},
+        SystemErrorCase{"NoPermissionToWrite", FileCall::open, 2, ERROR_ACCESS_DENIED, false,
+                        "您沒有寫入這個檔案的權限", "無法開啟檔案來寫入"},
+        SystemErrorCase{"OpenInAnotherProgram", FileCall::open, 1, ERROR_SHARING_VIOLATION, false,
+                        "這個檔案正被其他程式開啟或鎖定（例如點字編輯軟體或 Word）。請關閉正在使用它的程式，",
+                        "無法開啟檔案來讀取"},
+        SystemErrorCase{"LockedByAnotherProgram", FileCall::lock, 1, ERROR_LOCK_VIOLATION, false,
+                        "這個檔案正被其他程式開啟或鎖定", "檔案正被其他程式鎖定，無法寫入"},
+        SystemErrorCase{"DiskFull", FileCall::reserve, 1, ERROR_DISK_FULL, false,
+                        "這個檔案所在的磁碟已滿，或您的磁碟配額已用完。請刪除或搬走不需要的檔案，", "寫入檔案失敗"},
+        SystemErrorCase{"QuotaLeavesNoRoomForTheCopy", FileCall::create, 1, 1295, false,
+                        "所在的磁碟已滿，或您的磁碟配額已用完。請騰出至少與這個檔案一樣大的空間，",
+                        "無法在檔案旁邊先另存一份原本的內容"},
+        SystemErrorCase{"NetworkShareGone", FileCall::read, 1, ERROR_NETNAME_DELETED, false,
+                        "這個檔案所在的磁碟、隨身碟或網路磁碟無法存取：它可能已拔除、斷線或故障。",
+                        "讀取檔案時發生錯誤"},
+        SystemErrorCase{"UsbStickPulledOut", FileCall::open, 2, ERROR_DEV_NOT_EXIST, false,
+                        "這個檔案所在的磁碟、隨身碟或網路磁碟無法存取", "無法開啟檔案來寫入"},
+        SystemErrorCase{"WriteProtectedDisk", FileCall::open, 2, ERROR_WRITE_PROTECT, false,
+                        "這個檔案所在的磁碟只能讀取，不能寫入", "無法開啟檔案來寫入"},
+        SystemErrorCase{"OutOfMemory", FileCall::open, 1, ERROR_NOT_ENOUGH_MEMORY, false,
+                        "記憶體不足，無法處理這個檔案。請關閉其他程式後，", "無法開啟檔案來讀取"},
+        SystemErrorCase{"UnknownKeepsTheSystemWords", FileCall::open, 1, ERROR_INVALID_FUNCTION, false,
+                        "無法開啟這個檔案來讀取：", nullptr},
+#else
+        SystemErrorCase{"ReadOnlyFile", FileCall::open, 2, EACCES, true,
+                        "這個檔案設為唯讀。請在檔案的內容中取消「唯讀」，再按「送出開始處理」。", "無法開啟檔案來寫入"},
+        SystemErrorCase{"NoPermissionToRead", FileCall::open, 1, EACCES, false,
+                        "您沒有讀取這個檔案的權限，或沒有開啟它所在資料夾的權限。", "無法開啟檔案來讀取"},
+        SystemErrorCase{"NoPermissionToWrite", FileCall::open, 2, EPERM, false, "您沒有寫入這個檔案的權限",
+                        "無法開啟檔案來寫入"},
+        SystemErrorCase{"InUse", FileCall::open, 2, ETXTBSY, false,
+                        "這個檔案正被其他程式開啟或鎖定（例如點字編輯軟體或 Word）。請關閉正在使用它的程式，",
+                        "無法開啟檔案來寫入"},
+        SystemErrorCase{"DiskFull", FileCall::reserve, 1, ENOSPC, false,
+                        "這個檔案所在的磁碟已滿，或您的磁碟配額已用完。請刪除或搬走不需要的檔案，", "寫入檔案失敗"},
+        SystemErrorCase{"QuotaLeavesNoRoomForTheCopy", FileCall::create, 1, EDQUOT, false,
+                        "所在的磁碟已滿，或您的磁碟配額已用完。請騰出至少與這個檔案一樣大的空間，",
+                        "無法在檔案旁邊先另存一份原本的內容"},
+        SystemErrorCase{"NetworkShareGone", FileCall::read, 1, EHOSTDOWN, false,
+                        "這個檔案所在的磁碟、隨身碟或網路磁碟無法存取：它可能已拔除、斷線或故障。",
+                        "讀取檔案時發生錯誤"},
+        SystemErrorCase{"UsbStickPulledOut", FileCall::open, 2, EIO, false,
+                        "這個檔案所在的磁碟、隨身碟或網路磁碟無法存取", "無法開啟檔案來寫入"},
+        SystemErrorCase{"WriteProtectedDisk", FileCall::open, 2, EROFS, false,
+                        "這個檔案所在的磁碟只能讀取，不能寫入", "無法開啟檔案來寫入"},
+        SystemErrorCase{"OutOfMemory", FileCall::open, 1, ENOMEM, false,
+                        "記憶體不足，無法處理這個檔案。請關閉其他程式後，", "無法開啟檔案來讀取"},
+        SystemErrorCase{"UnknownKeepsTheSystemWords", FileCall::open, 1, ELOOP, false, "無法開啟這個檔案來讀取：",
+                        nullptr},
+#endif
+};
+
+INSTANTIATE_TEST_SUITE_P(Errors, SystemErrorCases, ::testing::ValuesIn(kSystemErrorCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(RewriteFailure, MissingFileIsReportedAndNotCreated)
 {
     const TempDir dir;
@@ -161,14 +296,31 @@ TEST(RewriteFailure, MissingFileIsReportedAndNotCreated)
 
 #ifndef _WIN32
 // A name in a legacy encoding, as Linux allows, must not empty the message:
-// the window shows only valid UTF-8.
+// the window shows only valid UTF-8. 0x81 followed by a full stop is read by
+// no legacy encoding a desktop may have, so the byte is written out.
 TEST(RewriteFailure, MessageIsValidUtf8WhateverTheFileName)
 {
     const TempDir dir;
-    const std::string message = failure_of(dir / "caf\xE9.brl");
-    EXPECT_THAT(message, HasSubstr("caf\xEF\xBF\xBD.brl"));  // U+FFFD where the byte was
+    const std::string message = failure_of(dir / "book\x81.brl");
+    EXPECT_THAT(message, HasSubstr("book\\x81.brl"));
     EXPECT_THAT(message, HasSubstr("來讀取："));
     EXPECT_THAT(message, ::testing::Not(HasSubstr("來讀取：。")));  // the system's reason is there
+}
+
+// On a Taiwanese desktop a name in Big5 reads as the file manager shows it.
+TEST(RewriteFailure, Big5NameReadsAsOnATaiwaneseDesktop)
+{
+    const TempDir dir;
+    const char* const old = std::getenv("LC_ALL");
+    const std::optional<std::string> kept = old != nullptr ? std::optional<std::string>(old) : std::nullopt;
+    setenv("LC_ALL", "zh_TW.UTF-8", 1);
+    const std::string message = failure_of(dir / "\xC2\x49\xA6\x72.brl");  // 點字 in Big5
+    if (kept) {
+        setenv("LC_ALL", kept->c_str(), 1);
+    } else {
+        unsetenv("LC_ALL");
+    }
+    EXPECT_THAT(message, HasSubstr("「" + (dir / "點字.brl").string() + "」"));
 }
 #endif
 

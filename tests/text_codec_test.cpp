@@ -151,7 +151,7 @@ TEST_P(StrictCases, Refuse)
         ADD_FAILURE() << "not refused";
     } catch (const CleanupError& error) {
         EXPECT_THAT(error.what(), HasSubstr(c.in_message));
-        EXPECT_THAT(error.what(), HasSubstr(c.encoding));
+        EXPECT_THAT(error.what(), HasSubstr(known_encoding_name(c.encoding)));
     }
 }
 

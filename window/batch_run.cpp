@@ -45,4 +45,10 @@ Message failure_message(const wxString& shown_path, std::string_view reason)
             kError, MessageIcon::error};
 }
 
+Message failure_message(const wxString& shown_path, const std::exception& failure)
+{
+    const auto* refusal = dynamic_cast<const CleanupError*>(&failure);
+    return failure_message(shown_path, refusal != nullptr ? refusal->reason() : failure.what());
+}
+
 }  // namespace velmora

@@ -7,6 +7,7 @@
 
 #include <wx/string.h>
 
+#include <exception>
 #include <optional>
 #include <string_view>
 
@@ -44,5 +45,9 @@ void run_batch(const wxString& file_list, BatchPorts& ports, ListedFile& in_hand
 
 /// What the user is told when cleaning a file failed, with the reason (UTF-8).
 [[nodiscard]] Message failure_message(const wxString& shown_path, std::string_view reason);
+
+/// The same for a failure as thrown: the path is named once, above what the
+/// engine says of "this file".
+[[nodiscard]] Message failure_message(const wxString& shown_path, const std::exception& failure);
 
 }  // namespace velmora

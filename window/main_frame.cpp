@@ -113,8 +113,8 @@ void MainFrame::onProcess(wxCommandEvent&)
     WindowBatchPorts ports(this, closeRequested);
     ListedFile inHand;
     // The one place a failure stops: the batch ends, the window stays usable.
-    const auto report = [&](std::string_view reason) {
-        const Message message = failure_message(inHand.shown, reason);
+    const auto report = [&](const std::exception& failure) {
+        const Message message = failure_message(inHand.shown, failure);
         std::cerr << message.text.utf8_string() << std::endl;
         ports.show(message);
     };
@@ -124,9 +124,9 @@ void MainFrame::onProcess(wxCommandEvent&)
         } catch (const std::bad_alloc&) {
             // A whole file and its cleaned form are held in memory: the user is
             // told which file was too large, not the library's name for it.
-            report(too_large_for_memory(inHand.path).what());
+            report(too_large_for_memory(inHand.path));
         } catch (const std::exception& failure) {
-            report(failure.what());
+            report(failure);
         }
     });
 }

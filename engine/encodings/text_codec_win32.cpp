@@ -23,7 +23,6 @@
 
 #include "encodings/encoding_names.h"
 #include "failure_messages.h"
-#include "files/file_names.h"
 #include "encodings/text_checks.h"
 #include "encodings/text_codec.h"
 #include "velmora/engine.h"
@@ -137,14 +136,13 @@ UINT open_code_page(const std::string& codec_name, const std::string& encoding, 
 
 [[noreturn]] void throw_too_large(const std::filesystem::path& file, const std::string& encoding)
 {
-    throw CleanupError("檔案「" + display_name(file) + "」太大，無法以 " + encoding + " 轉換（上限約 2 GB）。檔案未變更。");
+    throw too_large_to_convert(file, encoding);
 }
 
 [[noreturn]] void throw_conversion_failed(const std::filesystem::path& file, const std::string& encoding,
                                           DWORD error)
 {
-    throw CleanupError("以 " + encoding + " 轉換檔案「" + display_name(file) + "」時發生錯誤（Windows 錯誤碼 " +
-                       std::to_string(error) + "）。檔案未變更。");
+    throw conversion_failed(file, encoding, error);
 }
 
 // UTF-16 and UTF-32 in either byte order. Returns the offset of the first unit

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "files/large_buffer.h"
+#include "files/system_failure.h"
 
 namespace velmora {
 
@@ -49,8 +50,7 @@ struct SystemError {
     unsigned long code = 0;
 };
 
-/// The system's words for a failed call, as valid UTF-8.
-using SystemErrorText = std::string;
+/// The system's words for a failed call, and their cause.
 [[nodiscard]] SystemErrorText describe(SystemError error);
 
 /// A file opened for reading and writing, as the rewrite needs it.

@@ -26,7 +26,7 @@ namespace {
 
 // The user's language where its text is UTF-8; otherwise English, which is
 // ASCII: a message in another encoding would vanish from the window.
-SystemErrorText system_error_text(int error)
+std::string system_words(int error)
 {
     if (const locale_t user = newlocale(LC_ALL_MASK, "", static_cast<locale_t>(nullptr))) {
         const std::string codeset = nl_langinfo_l(CODESET, user);
@@ -40,6 +40,13 @@ SystemErrorText system_error_text(int error)
         return text;
     }
     return "errno " + std::to_string(error);
+}
+
+SystemErrorText system_error_text(int error) { return {system_words(error), cause_of(static_cast<unsigned long>(error))}; }
+
+SystemErrorText write_refusal_text(const std::filesystem::path& file, int error)
+{
+    return {system_words(error), cause_of_write_refusal(file, static_cast<unsigned long>(error))};
 }
 
 class FileDescriptor {
@@ -454,7 +461,7 @@ std::unique_ptr<OpenedFile> open_for_rewrite(const std::filesystem::path& file)
     // No O_TRUNC: nothing of the file is lost until every new byte is ready to go.
     const int fd = open_path(file, O_RDWR | O_CLOEXEC);
     if (fd < 0) {
-        throw cannot_open_for_writing(file, system_error_text(errno));
+        throw cannot_open_for_writing(file, write_refusal_text(file, errno));
     }
     return std::make_unique<PosixOpenedFile>(fd, file);
 }

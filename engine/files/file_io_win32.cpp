@@ -21,7 +21,7 @@ namespace {
 
 // Windows' own description of the error, in the user's language, without its
 // closing full stop and line break (the messages here add their own).
-SystemErrorText system_error_text(DWORD error)
+std::string system_words(DWORD error)
 {
     wchar_t* text = nullptr;
     const DWORD length = FormatMessageW(
@@ -39,6 +39,13 @@ SystemErrorText system_error_text(DWORD error)
     std::string utf8(static_cast<std::size_t>(std::max(size, 0)), '\0');
     WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), utf8.data(), size, nullptr, nullptr);
     return utf8 + "（" + code + "）";
+}
+
+SystemErrorText system_error_text(DWORD error) { return {system_words(error), cause_of(error)}; }
+
+SystemErrorText write_refusal_text(const std::filesystem::path& file, DWORD error)
+{
+    return {system_words(error), cause_of_write_refusal(file, error)};
 }
 
 class FileHandle {
@@ -249,7 +256,7 @@ public:
           // Other programs may read the file while we hold it, but not write it.
           handle_(create_file(FileCall::open, file, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, OPEN_EXISTING))
     {
-        if (!handle_.valid()) throw cannot_open_for_writing(file, system_error_text(GetLastError()));
+        if (!handle_.valid()) throw cannot_open_for_writing(file, write_refusal_text(file, GetLastError()));
         // Another program's lock on part of the file would stop the write half way.
         lock_.emplace(handle_.get());
         if (const DWORD error = lock_->error()) {

@@ -242,13 +242,13 @@ INSTANTIATE_TEST_SUITE_P(
                 .list = "a.brl\nnotes.txt\na.brl",
                 .steps = {"clean a.brl", done("a.brl")},
                 .lookup_error = kPermissionDenied,
-                .failure = "無法開啟檔案「notes.txt」來讀取：",
+                .failure = "您沒有讀取檔案「notes.txt」的權限，或沒有開啟它所在資料夾的權限。",
                 .in_hand = "notes.txt"},
         RunCase{.name = "share_gone_stops",
                 .list = "a.brl\n\"gone.brl\"",
                 .steps = {"clean a.brl", done("a.brl")},
                 .lookup_error = kShareGone,
-                .failure = "無法開啟檔案「\"gone.brl\"」來讀取：",
+                .failure = "檔案「\"gone.brl\"」所在的磁碟、隨身碟或網路磁碟無法存取：它可能已拔除、斷線或故障。",
                 .in_hand = "\"gone.brl\""},
         // The window can only be closed while a message box waits.
         RunCase{.name = "close_while_a_box_shows",
@@ -297,8 +297,10 @@ TEST_F(BatchRun, FolderThatMayNotBeEnteredStopsTheBatch)
         try {
             run("locked/b.brl\na.brl");
         } catch (const CleanupError& error) {
-            const std::string expected = "無法開啟檔案「locked/b.brl」來讀取：Permission denied";
-            return std::string(error.what()).starts_with(expected) && ports_.steps.empty() ? 0 : 11;
+            const std::string message = error.what();
+            const bool worded = message.starts_with("您沒有讀取檔案「locked/b.brl」的權限") &&
+                                message.ends_with("（無法開啟檔案來讀取：Permission denied）");
+            return worded && ports_.steps.empty() ? 0 : 11;
         }
         return 12;
     });
@@ -321,6 +323,17 @@ TEST(FailureMessage, NamesThePathAndTheReason)
     EXPECT_EQ(message.text.utf8_string(), "處理失敗：\n\nb 檔.brl\n\n無法寫入：磁碟已滿。");
     EXPECT_EQ(message.caption.utf8_string(), "錯誤");
     EXPECT_EQ(message.icon, MessageIcon::error);
+}
+
+// The box names the path once: a refusal about the file is said of "this file" under it.
+TEST(FailureMessage, NamesThePathOnce)
+{
+    const CleanupError refusal("檔案「/home/u/b 檔.brl」設為唯讀。", "這個檔案設為唯讀。");
+    EXPECT_EQ(failure_message(wxString::FromUTF8("b 檔.brl"), refusal).text.utf8_string(),
+              "處理失敗：\n\nb 檔.brl\n\n這個檔案設為唯讀。");
+    const std::runtime_error other("編碼偵測失敗：記憶體不足。");
+    EXPECT_EQ(failure_message(wxString::FromUTF8("b 檔.brl"), other).text.utf8_string(),
+              "處理失敗：\n\nb 檔.brl\n\n編碼偵測失敗：記憶體不足。");
 }
 
 }  // namespace

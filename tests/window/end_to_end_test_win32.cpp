@@ -236,6 +236,7 @@ TEST_P(FailureEndsTheBatch, WithTheFailureBoxAndTheFileUnchanged)
         EXPECT_EQ(utf8(failure.caption), "錯誤");
         EXPECT_EQ(text.substr(0, start.size()), start);
         EXPECT_NE(text.find(GetParam().refusal, start.size()), std::string::npos) << text;
+        EXPECT_EQ(text.find("stuck.brl", start.size()), std::string::npos) << "the path is named once: " << text;
         program.dismiss(failure);
         EXPECT_TRUE(program.no_message_box(std::chrono::milliseconds(1500)));
         EXPECT_TRUE(program.running());
@@ -246,8 +247,10 @@ TEST_P(FailureEndsTheBatch, WithTheFailureBoxAndTheFileUnchanged)
 }
 
 INSTANTIATE_TEST_SUITE_P(Obstacles, FailureEndsTheBatch,
-                         ::testing::Values(FailureCase{"ReadOnly", Obstacle::read_only, "來寫入"},
-                                           FailureCase{"HeldOpenWithoutSharing", Obstacle::held_open, "來讀取"}),
+                         ::testing::Values(FailureCase{"ReadOnly", Obstacle::read_only,
+                                                       "這個檔案設為唯讀。請在檔案的內容中取消「唯讀」"},
+                                           FailureCase{"HeldOpenWithoutSharing", Obstacle::held_open,
+                                                       "這個檔案正被其他程式開啟或鎖定"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

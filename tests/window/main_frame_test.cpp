@@ -331,6 +331,8 @@ TEST_F(MainFrameTest, FailingFileEndsTheBatchWithTheFailureBox)
     std::cerr.rdbuf(cerr);
 
     EXPECT_NE(captured.str().find(failing.string()), std::string::npos) << captured.str();
+    EXPECT_EQ(captured.str().find(failing.string()), captured.str().rfind(failing.string()))
+        << "the path is named once: " << captured.str();
     EXPECT_EQ(testing::read_bytes(first), "a\r\n");
     EXPECT_EQ(testing::read_bytes(failing), pages);
     EXPECT_EQ(testing::read_bytes(after), "a\n");

@@ -9,11 +9,13 @@
 #include <cstddef>
 #include <filesystem>
 #include <initializer_list>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace velmora {
@@ -22,6 +24,18 @@ namespace velmora {
 class CleanupError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+    /// A failure about one file: `message` names it, `reason` says the same
+    /// of "這個檔案", for a box or a table that shows the file's name beside it.
+    CleanupError(const std::string& message, std::string reason)
+        : std::runtime_error(message), reason_(std::make_shared<const std::string>(std::move(reason)))
+    {
+    }
+    /// The message for a place that names the file already; what() when the
+    /// failure is about no file in particular.
+    [[nodiscard]] const char* reason() const noexcept { return reason_ ? reason_->c_str() : what(); }
+
+private:
+    std::shared_ptr<const std::string> reason_;  // shared: copying an exception must not throw
 };
 
 /// A character encoding as the detector names it, or none when it has no guess.
