@@ -253,7 +253,7 @@ const std::string kSeparator = " -----------------------------------#";
 TEST_F(MainFrameTest, LayoutHasTheFourItems)
 {
     EXPECT_EQ(frame_->GetTitle(), "Velmora");
-    EXPECT_EQ(frame_->GetSize(), wxSize(700, 450));
+    EXPECT_EQ(frame_->GetSize(), frame_->FromDIP(wxSize(700, 450)));
     wxSizer* vbox = frame_->GetChildren().front()->GetSizer();
     ASSERT_NE(vbox, nullptr);
     ASSERT_EQ(vbox->GetItemCount(), 4U);
@@ -284,7 +284,7 @@ TEST_F(MainFrameTest, LayoutHasTheFourItems)
     EXPECT_TRUE(list().IsEditable());
     EXPECT_TRUE(list().IsEmpty());
     EXPECT_FALSE(list().HasFlag(wxHSCROLL));
-    EXPECT_EQ(list().GetMinSize().y, 200);
+    EXPECT_EQ(list().GetMinSize().y, frame_->FromDIP(200));
 }
 
 TEST_F(MainFrameTest, EmptyListSaysNoInput)
