@@ -12,7 +12,6 @@
 #include <locale.h>
 #endif
 
-#include <chrono>
 #include <clocale>
 #include <cstdlib>
 #include <map>
@@ -143,6 +142,13 @@ TEST(UserLocale, ToolkitWordsFollowTheDesktopLanguage)
         EXPECT_EQ(answer.labels[GTK_RESPONSE_CANCEL], words->second.cancel);
         EXPECT_EQ(answer.labels[GTK_RESPONSE_ACCEPT], words->second.open);
     }
+}
+
+#else
+
+TEST(UserLocale, ToolkitWordsFollowTheDesktopLanguage)
+{
+    GTEST_SKIP() << "the message box and the file dialog are Windows' own, worded by Windows in its display language";
 }
 
 #endif  // __WXGTK__
