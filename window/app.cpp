@@ -2,6 +2,7 @@
 #include "main_frame.h"
 #include "platform.h"
 #include "program_icon.h"
+#include "user_locale.h"
 
 #include <wx/app.h>
 
@@ -12,6 +13,7 @@ public:
     bool OnInit() override
     {
         ignore_file_size_signal();
+        use_user_locale();
         auto* frame = new MainFrame();
         show_program_icon(*frame);
         frame->Show();

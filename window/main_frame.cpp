@@ -65,13 +65,17 @@ private:
 
 }  // namespace
 
-MainFrame::MainFrame() : wxFrame(nullptr, wxID_ANY, "Velmora", wxDefaultPosition, wxSize(700, 450))
+MainFrame::MainFrame() : wxFrame(nullptr, wxID_ANY, "Velmora")
 {
+    // Sizes are for a screen at 96 DPI, scaled to this one's; wxWidgets
+    // rescales them when the window moves to a screen of another scale.
+    SetSize(FromDIP(wxSize(700, 450)));
     auto* panel = new wxPanel(this);
     auto* vbox = new wxBoxSizer(wxVERTICAL);
 
     auto* label = new wxStaticText(panel, wxID_ANY, wxString::FromUTF8("輸入或貼上檔案路徑（一行一個）："));
-    txtFiles = new wxTextCtrl(panel, wxID_ANY, wxString(), wxDefaultPosition, wxSize(-1, 200), wxTE_MULTILINE);
+    txtFiles = new wxTextCtrl(panel, wxID_ANY, wxString(), wxDefaultPosition, FromDIP(wxSize(-1, 200)),
+                              wxTE_MULTILINE);
     auto* btnSelect = new wxButton(panel, wxID_ANY, wxString::FromUTF8("選擇檔案"));
     auto* btnRun = new wxButton(panel, wxID_ANY, wxString::FromUTF8("送出開始處理"));
 

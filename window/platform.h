@@ -4,11 +4,13 @@
 
 #include "listed_file.h"
 
+#include <wx/arrstr.h>
 #include <wx/string.h>
 
 #include <filesystem>
 #include <optional>
 
+class wxFileDialog;
 class wxStaticText;
 class wxTextCtrl;
 class wxTopLevelWindow;
@@ -27,6 +29,16 @@ namespace velmora {
 /// The file dialog's filters: BRL files, whatever the case of their
 /// extension, then all files.
 [[nodiscard]] wxString brl_file_wildcard();
+
+/// The full paths chosen in the file dialog, in its order, read with the
+/// toolkit's conversion of file names as drops are, so that to_path gives
+/// back their bytes.
+[[nodiscard]] wxArrayString chosen_paths(const wxFileDialog& dialog);
+
+/// Lets the dialog's BRL filter match a file by its own name too: one whose
+/// name is not valid UTF-8 is shown under an altered name, which no pattern
+/// matches.
+void match_brl_files_by_own_name(wxFileDialog& dialog);
 
 /// Lets a write past the file-size limit fail with an error instead of killing the program.
 void ignore_file_size_signal();

@@ -1,6 +1,7 @@
 // Linux: GTK, and file names that are bytes.
 #include "platform.h"
 
+#include <wx/filedlg.h>
 #include <wx/stattext.h>
 #include <wx/strconv.h>
 #include <wx/textctrl.h>
@@ -10,6 +11,7 @@
 #include <gtk/gtk.h>
 
 #include <csignal>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -32,6 +34,15 @@ wxString every_case_of(const wxString& extension)
         patterns += pattern;
     }
     return patterns;
+}
+
+// The file's own name, whatever its bytes: the name GTK shows for one that
+// is not valid in the names' encoding has " (invalid encoding)" appended.
+gboolean has_brl_extension(const GtkFileFilterInfo* info, gpointer)
+{
+    if (info->filename == nullptr) return FALSE;
+    const std::size_t length = std::strlen(info->filename);
+    return length >= 4 && g_ascii_strcasecmp(info->filename + length - 4, ".brl") == 0 ? TRUE : FALSE;
 }
 
 // GTK drops a window's close request while a modal box in its group holds
@@ -76,6 +87,32 @@ wxString brl_file_wildcard()
 {
     // "*.*" would leave out names without a dot.
     return "BRL files (*.brl)|" + every_case_of("brl") + "|" + wxString::FromUTF8("所有檔案 (*.*)") + "|*";
+}
+
+wxArrayString chosen_paths(const wxFileDialog& dialog)
+{
+    // wxWidgets reads the chooser's names as UTF-8, and a name that is not
+    // comes back empty.
+    wxArrayString paths;
+    GSList* names = gtk_file_chooser_get_filenames(GTK_FILE_CHOOSER(dialog.GetHandle()));
+    for (GSList* item = names; item != nullptr; item = item->next) {
+        paths.push_back(wxString(static_cast<const char*>(item->data), *wxConvFileName));
+        g_free(item->data);
+    }
+    g_slist_free(names);
+    return paths;
+}
+
+void match_brl_files_by_own_name(wxFileDialog& dialog)
+{
+    // The first filter is the BRL one; its patterns stay for files that
+    // have no local name.
+    GSList* filters = gtk_file_chooser_list_filters(GTK_FILE_CHOOSER(dialog.GetHandle()));
+    if (filters != nullptr) {
+        gtk_file_filter_add_custom(GTK_FILE_FILTER(filters->data), GTK_FILE_FILTER_FILENAME, has_brl_extension,
+                                   nullptr, nullptr);
+    }
+    g_slist_free(filters);
 }
 
 void ignore_file_size_signal()

@@ -1,6 +1,7 @@
 // Windows: UTF-16 file names, and the system's own file dialog.
 #include "platform.h"
 
+#include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/filesys.h>
 #include <wx/stattext.h>
@@ -28,6 +29,19 @@ wxString brl_file_wildcard()
 {
     // Windows matches patterns whatever the case.
     return "BRL files (*.brl)|*.brl|" + wxString::FromUTF8("所有檔案 (*.*)") + "|*.*";
+}
+
+wxArrayString chosen_paths(const wxFileDialog& dialog)
+{
+    // With several files selectable, only GetPaths() reports the choice.
+    wxArrayString paths;
+    dialog.GetPaths(paths);
+    return paths;
+}
+
+void match_brl_files_by_own_name(wxFileDialog&)
+{
+    // Windows names are UTF-16: the pattern sees the file's own name.
 }
 
 void ignore_file_size_signal()

@@ -138,6 +138,17 @@ std::vector<std::string> filtered_names(wxFileDialog& dialog)
     return shown;
 }
 
+// Selects a file in the dialog as a click would.
+void select(wxFileDialog& dialog, const wxString& path)
+{
+#ifdef __WXGTK__
+    // wxWidgets hands GTK the name as UTF-8, which a name in another encoding is not.
+    gtk_file_chooser_set_filename(GTK_FILE_CHOOSER(dialog.GetHandle()), to_path(path).c_str());
+#else
+    dialog.SetPath(path);
+#endif
+}
+
 // The file dialog with its message, filter and style; answers with the given
 // file, or cancels when there is none.
 class ExpectBrlFileDialog : public wxExpectModalBase<wxFileDialog, ExpectBrlFileDialog> {
@@ -160,7 +171,7 @@ protected:
                            wxFD_CHANGE_DIR | wxFD_PREVIEW | wxFD_SHOW_HIDDEN | wxFD_NO_FOLLOW;
         EXPECT_EQ(dialog->GetWindowStyle() & kinds, wxFD_OPEN | wxFD_MULTIPLE);
         if (choice_.empty()) return wxID_CANCEL;
-        dialog->SetPath(choice_);
+        select(*dialog, choice_);
         // GTK selects the file once its folder has loaded.
         wxArrayString paths;
         for (int round = 0; round < 200 && paths.empty(); ++round) {
@@ -173,6 +184,22 @@ protected:
 
 private:
     wxString choice_;
+};
+
+// Looks at the file dialog as it is about to show, then cancels it.
+class InspectFileDialog : public wxExpectModalBase<wxFileDialog, InspectFileDialog> {
+public:
+    explicit InspectFileDialog(std::function<void(wxFileDialog&)> inspect) : inspect_(std::move(inspect)) {}
+
+protected:
+    int OnInvoked(wxFileDialog* dialog) const override
+    {
+        inspect_(*dialog);
+        return wxID_CANCEL;
+    }
+
+private:
+    std::function<void(wxFileDialog&)> inspect_;
 };
 
 class MainFrameTest : public ::testing::Test {
@@ -226,7 +253,7 @@ const std::string kSeparator = " -----------------------------------#";
 TEST_F(MainFrameTest, LayoutHasTheFourItems)
 {
     EXPECT_EQ(frame_->GetTitle(), "Velmora");
-    EXPECT_EQ(frame_->GetSize(), wxSize(700, 450));
+    EXPECT_EQ(frame_->GetSize(), frame_->FromDIP(wxSize(700, 450)));
     wxSizer* vbox = frame_->GetChildren().front()->GetSizer();
     ASSERT_NE(vbox, nullptr);
     ASSERT_EQ(vbox->GetItemCount(), 4U);
@@ -257,7 +284,7 @@ TEST_F(MainFrameTest, LayoutHasTheFourItems)
     EXPECT_TRUE(list().IsEditable());
     EXPECT_TRUE(list().IsEmpty());
     EXPECT_FALSE(list().HasFlag(wxHSCROLL));
-    EXPECT_EQ(list().GetMinSize().y, 200);
+    EXPECT_EQ(list().GetMinSize().y, frame_->FromDIP(200));
 }
 
 TEST_F(MainFrameTest, EmptyListSaysNoInput)
@@ -445,8 +472,8 @@ TEST_F(MainFrameTest, ClosingWithoutABatchClosesAtOnce)
 
 #ifndef _WIN32
 // A name from an old archive, with a Big5 byte that is no UTF-8, dropped
-// from the file manager (which hands over a file:// address) or pasted as
-// that address, reaches the file unchanged.
+// from the file manager (which hands over a file:// address), pasted as
+// that address or chosen in the dialog, reaches the file unchanged.
 TEST_F(MainFrameTest, NameThatIsNotUtf8ReachesTheFile)
 {
     const fs::path file = dir_.path() / "\xA6" "book.brl";
@@ -470,6 +497,48 @@ TEST_F(MainFrameTest, NameThatIsNotUtf8ReachesTheFile)
     expect_cleaned("dropped");
     list().SetValue(address);
     expect_cleaned("pasted");
+    list().Clear();
+    wxTEST_DIALOG(click(kChoose), ExpectBrlFileDialog(shown));
+    EXPECT_EQ(list().GetValue(), shown);
+    expect_cleaned("chosen");
+}
+
+// The dialog's BRL filter lists every .brl file, whatever bytes its name
+// holds: GTK matches patterns against the name it displays, which for one
+// that is not valid in the names' encoding carries an appended note.
+TEST_F(MainFrameTest, ChooserListsBrlFilesWhateverTheBytesOfTheirNames)
+{
+    // Big5 bytes: A6 62 is a Big5 character, A6 followed by a full stop is not.
+    const std::vector<std::string> names{"plain.brl", "\xA6" "book.brl", "\xA6.BRL", "\xA6" "notes.txt", "a.brl.txt"};
+    for (const std::string& name : names) testing::write_bytes(dir_ / name, "a\n");
+    std::vector<std::string> listed;
+    wxTEST_DIALOG(click(kChoose), InspectFileDialog([&](wxFileDialog& dialog) {
+                      GSList* filters = gtk_file_chooser_list_filters(GTK_FILE_CHOOSER(dialog.GetHandle()));
+                      ASSERT_NE(filters, nullptr);
+                      GtkFileFilter* brl = GTK_FILE_FILTER(filters->data);
+                      g_slist_free(filters);
+                      EXPECT_STREQ(gtk_file_filter_get_name(brl), "BRL files (*.brl)");
+                      for (const std::string& name : names) {
+                          // What the dialog's list gives a filter for a file on disk.
+                          const std::string path = (dir_ / name).string();
+                          GFile* file = g_file_new_for_path(path.c_str());
+                          GFileInfo* info = g_file_query_info(file, G_FILE_ATTRIBUTE_STANDARD_DISPLAY_NAME,
+                                                              G_FILE_QUERY_INFO_NONE, nullptr, nullptr);
+                          ASSERT_NE(info, nullptr) << name;
+                          gchar* uri = g_file_get_uri(file);
+                          GtkFileFilterInfo seen{};
+                          seen.contains = static_cast<GtkFileFilterFlags>(
+                              GTK_FILE_FILTER_FILENAME | GTK_FILE_FILTER_URI | GTK_FILE_FILTER_DISPLAY_NAME);
+                          seen.filename = path.c_str();
+                          seen.uri = uri;
+                          seen.display_name = g_file_info_get_display_name(info);
+                          if (gtk_file_filter_filter(brl, &seen)) listed.push_back(name);
+                          g_free(uri);
+                          g_object_unref(info);
+                          g_object_unref(file);
+                      }
+                  }));
+    EXPECT_EQ(listed, (std::vector<std::string>{"plain.brl", "\xA6" "book.brl", "\xA6.BRL"}));
 }
 #endif
 

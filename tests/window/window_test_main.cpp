@@ -1,10 +1,13 @@
 // Runs the tests inside a live wxWidgets application, so windows can be made.
 // Listing the tests needs no display, so it starts no toolkit.
+#include "user_locale.h"
+
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/init.h>
 
 #include <chrono>
+#include <clocale>
 #include <cstdio>
 #include <thread>
 
@@ -23,6 +26,9 @@ void wait_for_display(int& argc, char** argv)
     for (int attempt = 0; attempt < 50 && !gtk_init_check(&argc, &argv); ++attempt) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
+    // GTK took the environment's locale; wxWidgets keeps GTK from it, so the
+    // program starts in the C locale until it takes the user's.
+    std::setlocale(LC_ALL, "C");
 #else
     static_cast<void>(argc);
     static_cast<void>(argv);
@@ -46,6 +52,7 @@ int main(int argc, char** argv)
         std::fputs("Cannot start the GUI toolkit; is there a display (DISPLAY)?\n", stderr);
         return 1;
     }
+    velmora::use_user_locale();  // as the program does on start
     const int result = RUN_ALL_TESTS();
     wxTheApp->OnExit();
     wxEntryCleanup();
