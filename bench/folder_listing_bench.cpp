@@ -3,10 +3,15 @@
 // default, beside other files) is made in the temporary folder, then walked
 // as a drop walks it (links followed, hidden entries skipped, names in the
 // order a file manager shows) and merged into a list that is empty, then
-// into one that holds them all already. The medians of the runs are printed
-// against the 2 s a transcriber may wait for a whole shelf of books.
+// into one that holds them all already. The medians of the runs are
+// printed against the 2 s a transcriber may wait for a whole shelf of books.
+// With --window (a display needed) it also prints the time the window's kind
+// of text box takes to be given the list and lay all of it out: GTK lays out
+// a long text in the background after the first screen is drawn, so this is
+// the longest a drop can keep the toolkit busy, not the wait before the
+// list shows.
 //
-//   folder_listing_bench [--files N] [--runs N] [--dir D]
+//   folder_listing_bench [--files N] [--runs N] [--dir D] [--window]
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -21,6 +26,11 @@
 #include "file_list.h"
 #include "platform.h"
 
+#include <wx/app.h>
+#include <wx/frame.h>
+#include <wx/init.h>
+#include <wx/textctrl.h>
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -30,13 +40,20 @@ struct Options {
     int files = 10000;
     int runs = 5;
     fs::path dir = fs::temp_directory_path();
+    bool window = false;
 };
 
 Options parse_options(int argc, char** argv)
 {
     Options options;
-    for (int i = 1; i + 1 < argc; i += 2) {
+    for (int i = 1; i < argc; i += 2) {
         const std::string option = argv[i];
+        if (option == "--window") {
+            options.window = true;
+            --i;
+            continue;
+        }
+        if (i + 1 == argc) throw std::invalid_argument("no value after " + option);
         if (option == "--files") options.files = std::max(1, std::stoi(argv[i + 1]));
         else if (option == "--runs") options.runs = std::max(1, std::stoi(argv[i + 1]));
         else if (option == "--dir") options.dir = argv[i + 1];
@@ -79,6 +96,26 @@ double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
+// The list text put in a multi-line text box like the window's, and every
+// event that follows handled, the layout of the whole text among them.
+double median_shown_in_text_box(const wxString& list, int runs)
+{
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "bench", wxDefaultPosition, wxSize(700, 450));
+    auto* box = new wxTextCtrl(frame, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, wxTE_MULTILINE);
+    frame->Show();
+    std::vector<double> times;
+    for (int run = 0; run < runs; ++run) {
+        box->Clear();
+        wxTheApp->Yield();
+        const Clock::time_point start = Clock::now();
+        box->SetValue(list);
+        wxTheApp->Yield();
+        times.push_back(seconds_since(start));
+    }
+    frame->Destroy();
+    return median(times);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -94,6 +131,7 @@ int main(int argc, char** argv)
         std::vector<double> merging;
         std::vector<double> merging_again;
         std::size_t found = 0;
+        wxString list_text;
         for (int run = 0; run < options.runs; ++run) {
             Clock::time_point start = Clock::now();
             const velmora::DroppedPaths expanded = velmora::expand_dropped(dropped);
@@ -108,6 +146,19 @@ int main(int argc, char** argv)
             const wxString again = velmora::merge_into_file_list(list, expanded.entries);
             merging_again.push_back(seconds_since(start));
             if (again != list) throw std::runtime_error("merging the same files twice changed the list");
+            list_text = list;
+        }
+        double shown = 0;
+        if (options.window) {
+            // The toolkit is not to read the bench's own options.
+            int toolkit_argc = 1;
+            wxApp::SetInstance(new wxApp());
+            if (!wxEntryStart(toolkit_argc, argv) || !wxTheApp->CallOnInit()) {
+                throw std::runtime_error("cannot start the GUI toolkit; is there a display (DISPLAY)?");
+            }
+            shown = median_shown_in_text_box(list_text, options.runs);
+            wxTheApp->OnExit();
+            wxEntryCleanup();
         }
         std::error_code ignored;
         fs::remove_all(root, ignored);
@@ -123,6 +174,7 @@ int main(int argc, char** argv)
         std::printf("  merged into an empty list:     %8.3f s\n", median(merging));
         std::printf("  merged into a list of them:    %8.3f s\n", median(merging_again));
         std::printf("  drop to list text:             %8.3f s (limit 2 s: %s)\n", total, total < 2.0 ? "within" : "OVER");
+        if (options.window) std::printf("  text box given it, laid out:   %8.3f s\n", shown);
         return 0;
     } catch (const std::exception& failure) {
         std::fprintf(stderr, "folder_listing_bench: %s\n", failure.what());
