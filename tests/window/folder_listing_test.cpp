@@ -85,8 +85,9 @@ struct TreeCase {
 bool can_make_links(const fs::path& dir)
 {
     std::error_code error;
-    fs::create_directory_symlink(".", dir / "probe", error);
-    fs::remove(dir / "probe", error);
+    fs::create_symlink(".", dir / "probe", error);
+    std::error_code ignored;
+    fs::remove(dir / "probe", ignored);
     return !error;
 }
 
@@ -160,6 +161,9 @@ TEST(FolderWalkOnWindows, FilesMarkedHiddenAreSkipped)
     testing::write_bytes(dir / "hidden folder" / "x.brl", "a\n");
     ASSERT_TRUE(SetFileAttributesW((dir / "hidden.brl").c_str(), FILE_ATTRIBUTE_HIDDEN));
     ASSERT_TRUE(SetFileAttributesW((dir / "hidden folder").c_str(), FILE_ATTRIBUTE_HIDDEN));
+    if ((GetFileAttributesW((dir / "hidden.brl").c_str()) & FILE_ATTRIBUTE_HIDDEN) == 0) {
+        GTEST_SKIP() << "wine keeps no hidden mark on this file system (it stores it as an extended attribute)";
+    }
     EXPECT_EQ(list_brl_files(dir.path()).files, std::vector<fs::path>{dir / "shown.brl"});
 }
 #else
