@@ -2,12 +2,12 @@
 
 #include "batch_run.h"
 #include "file_chooser.h"
+#include "file_drop_target.h"
 #include "file_list.h"
 #include "platform.h"
 #include "velmora/engine.h"
 
 #include <wx/button.h>
-#include <wx/dnd.h>
 #include <wx/msgdlg.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
@@ -23,21 +23,6 @@
 namespace velmora {
 
 namespace {
-
-// Files dropped from the file manager join the list as chosen files do.
-class FileListDropTarget : public wxFileDropTarget {
-public:
-    explicit FileListDropTarget(wxTextCtrl& box) : box_(box) {}
-
-    bool OnDropFiles(wxCoord, wxCoord, const wxArrayString& files) override
-    {
-        box_.SetValue(merge_into_file_list(box_.GetValue(), files));
-        return true;
-    }
-
-private:
-    wxTextCtrl& box_;
-};
 
 // The batch run's view of the window and the engine.
 class WindowBatchPorts : public BatchPorts {
@@ -86,7 +71,7 @@ MainFrame::MainFrame() : wxFrame(nullptr, wxID_ANY, "Velmora")
     panel->SetSizer(vbox);
 
     name_after_label(*txtFiles, *label);
-    txtFiles->SetDropTarget(new FileListDropTarget(*txtFiles));
+    accept_file_drops(*panel, *txtFiles);
 
     btnSelect->Bind(wxEVT_BUTTON, &MainFrame::onSelectFiles, this);
     btnRun->Bind(wxEVT_BUTTON, &MainFrame::onProcess, this);

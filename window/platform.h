@@ -22,6 +22,10 @@ namespace velmora {
 /// gives it, comes back as the bytes it was read from.
 [[nodiscard]] std::filesystem::path to_path(const wxString& entry);
 
+/// The list entry for a path found by the program (in a dropped folder):
+/// `to_path` gives the path back, bytes that are not UTF-8 included.
+[[nodiscard]] wxString path_entry(const std::filesystem::path& path);
+
 /// The local file a file:// address names, its percent escapes decoded; none
 /// when the text is no such address.
 [[nodiscard]] std::optional<ListedFile> file_url_target(const wxString& address);

@@ -70,6 +70,11 @@ std::filesystem::path to_path(const wxString& entry)
     return std::filesystem::path(std::string(bytes.data(), bytes.length()));
 }
 
+wxString path_entry(const std::filesystem::path& path)
+{
+    return {path.c_str(), *wxConvFileName};
+}
+
 std::optional<ListedFile> file_url_target(const wxString& address)
 {
     if (!address.Lower().StartsWith("file:")) return std::nullopt;

@@ -15,6 +15,11 @@ std::filesystem::path to_path(const wxString& entry)
     return std::filesystem::path(entry.ToStdWstring());
 }
 
+wxString path_entry(const std::filesystem::path& path)
+{
+    return {path.native()};
+}
+
 std::optional<ListedFile> file_url_target(const wxString& address)
 {
     if (!address.Lower().StartsWith("file:")) return std::nullopt;

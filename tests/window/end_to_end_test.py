@@ -98,6 +98,36 @@ class EndToEnd(unittest.TestCase):
         self.assertEqual(self.read("first.brl"), b"a\r\n")
         self.assertEqual(self.read("after.brl"), b"b  \n")
 
+    def test_dropped_folders_and_files_join_the_list_answered_copy(self):
+        # A drop takes names, never the files: a source offering copy, move
+        # and link is told "copy".
+        for name in ["書/第10課.brl", "書/第2課.brl", "書/第1冊/x.BRL", "書/.hidden.brl", "書/notes.txt",
+                     "loose.brl", "other/c.brl"]:
+            self.write(name, b"a\n")
+        os.mkdir(os.path.join(self.dir, "empty"))
+        path = lambda name: os.path.join(self.dir, name)  # noqa: E731
+        program = self.start()
+        program.type_file_list("typed")
+
+        self.assertEqual(program.drop_files(program.text_box(), [path("書"), path("loose.brl")]), "copy")
+        listed = ["typed", path("書/第1冊/x.BRL"), path("書/第2課.brl"), path("書/第10課.brl"), path("loose.brl")]
+        self.assertEqual(program.file_list(), "\n".join(listed))
+
+        button = program.find(pyatspi.ROLE_PUSH_BUTTON, START)
+        self.assertEqual(program.drop_files(button, [path("other")]), "copy")
+        listed.append(path("other/c.brl"))
+        self.assertEqual(program.file_list(), "\n".join(listed))
+
+        # With Shift held a GTK source offers only to move: such a drop is refused.
+        self.assertEqual(program.drop_files(program.text_box(), [path("empty")], hold="shift"), "failed")
+        self.assertEqual(program.file_list(), "\n".join(listed))
+        program.no_message_box(1)
+
+        self.assertEqual(program.drop_files(program.text_box(), [path("empty")]), "copy")
+        self.expect_message(program, "提示", f"資料夾「{path('empty')}」裡沒有 BRL 檔案。", "Information")
+        self.assertEqual(program.file_list(), "\n".join(listed))
+        self.assertEqual(self.read("loose.brl"), b"a\n")
+
     def test_failed_write_ends_the_batch_and_keeps_the_file(self):
         # Past a file-size limit the rewrite fails part-way; the program must
         # survive it, say so, and leave the original bytes.

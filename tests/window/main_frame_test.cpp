@@ -405,6 +405,72 @@ TEST_F(MainFrameTest, DroppedFilesAreMergedLikeChosenOnes)
     EXPECT_EQ(list().GetValue(), "/d/a.brl\n/d/b.brl");
 }
 
+// The whole window takes drops: the panel and every control on it add to
+// the list, and a folder adds the BRL files in it.
+TEST_F(MainFrameTest, FolderDroppedAnywhereOnTheWindowAddsItsBrlFiles)
+{
+    fs::create_directories(dir_ / "book" / "vol2");
+    testing::write_bytes(dir_ / "book" / "vol2" / "b.brl", "a\n");
+    testing::write_bytes(dir_ / "book" / "a.BRL", "a\n");
+    testing::write_bytes(dir_ / "book" / "notes.txt", "a\n");
+    const wxString a = path_entry(dir_ / "book" / "a.BRL");
+    const wxString b = path_entry(dir_ / "book" / "vol2" / "b.brl");
+    wxArrayString folder;
+    folder.push_back(path_entry(dir_ / "book"));
+
+    wxWindow* const panel = frame_->GetChildren().front();
+    std::vector<wxWindow*> places{panel};
+    for (wxWindow* child : panel->GetChildren()) places.push_back(child);
+    ASSERT_GE(places.size(), 5U);
+    for (wxWindow* place : places) {
+        list().SetValue("typed");
+        auto* target = dynamic_cast<wxFileDropTarget*>(place->GetDropTarget());
+        ASSERT_NE(target, nullptr) << place->GetClassInfo()->GetClassName();
+        EXPECT_TRUE(target->OnDropFiles(0, 0, folder));
+        EXPECT_EQ(list().GetValue(), "typed\n" + b + "\n" + a) << place->GetClassInfo()->GetClassName();
+    }
+}
+
+TEST_F(MainFrameTest, FolderWithoutBrlFilesAddsNothingAndSaysSo)
+{
+    fs::create_directory(dir_ / "empty");
+    testing::write_bytes(dir_ / "empty" / "notes.txt", "a\n");
+    list().SetValue("typed\n\ntyped");
+    wxArrayString folder;
+    folder.push_back(path_entry(dir_ / "empty"));
+    auto* target = dynamic_cast<wxFileDropTarget*>(list().GetDropTarget());
+    ASSERT_NE(target, nullptr);
+
+    // The box comes once the drop has returned, not while the file manager waits on it.
+    bool returned = false;
+    wxTEST_DIALOG(
+        {
+            EXPECT_TRUE(target->OnDropFiles(0, 0, folder));
+            returned = true;
+            wxTheApp->ProcessPendingEvents();
+        },
+        ExpectMessage("資料夾「" + (dir_ / "empty").string() + "」裡沒有 BRL 檔案。", "提示", wxICON_INFORMATION)
+            .whileShown([&returned] { EXPECT_TRUE(returned); }));
+    EXPECT_EQ(list().GetValue(), "typed\n\ntyped");
+}
+
+// A drop takes names, never the files: whatever the source suggests (keys
+// held, or its own first choice), it is told "copy", and the drop is
+// refused while the list may not change.
+TEST_F(MainFrameTest, EveryDropIsAnsweredCopy)
+{
+    auto* target = dynamic_cast<wxDropTarget*>(list().GetDropTarget());
+    ASSERT_NE(target, nullptr);
+    for (const wxDragResult suggested : {wxDragCopy, wxDragMove, wxDragLink, wxDragNone}) {
+        EXPECT_EQ(target->OnEnter(1, 1, suggested), wxDragCopy) << suggested;
+        EXPECT_EQ(target->OnDragOver(1, 1, suggested), wxDragCopy) << suggested;
+    }
+    EXPECT_TRUE(target->OnDrop(1, 1));
+    list().Disable();
+    EXPECT_EQ(target->OnDragOver(1, 1, wxDragMove), wxDragCopy);
+    EXPECT_FALSE(target->OnDrop(1, 1));
+}
+
 TEST_F(MainFrameTest, CleanedFileWhoseCopyStaysIsDoneAndTheBatchGoesOn)
 {
     const fs::path first = dir_ / "first.brl";
@@ -539,6 +605,26 @@ TEST_F(MainFrameTest, ChooserListsBrlFilesWhateverTheBytesOfTheirNames)
                       }
                   }));
     EXPECT_EQ(listed, (std::vector<std::string>{"plain.brl", "\xA6" "book.brl", "\xA6.BRL"}));
+}
+
+// The same name found in a dropped folder.
+TEST_F(MainFrameTest, NameThatIsNotUtf8FoundInADroppedFolderReachesTheFile)
+{
+    fs::create_directory(dir_ / "old");
+    const fs::path file = dir_ / "old" / "\xA6\xDB" "book.brl";
+    testing::write_bytes(file, "a  \n");
+    wxArrayString folder;
+    folder.push_back(path_entry(dir_ / "old"));
+    auto* target = dynamic_cast<wxFileDropTarget*>(list().GetDropTarget());
+    ASSERT_NE(target, nullptr);
+    EXPECT_TRUE(target->OnDropFiles(0, 0, folder));
+    ASSERT_FALSE(list().GetValue().empty());
+    EXPECT_EQ(to_path(list().GetValue()), file);
+
+    wxTEST_DIALOG(click(kStart),
+                  ExpectMessage("已處理完成：\n\n" + list().GetValue().utf8_string(), "完成", wxICON_INFORMATION),
+                  ExpectMessage("全部檔案處理完成！", "完成", wxICON_INFORMATION));
+    EXPECT_EQ(testing::read_bytes(file), "a\r\n");
 }
 #endif
 

@@ -5,6 +5,7 @@ import ctypes
 import ctypes.util
 import os
 import subprocess
+import sys
 import time
 from collections import namedtuple
 
@@ -15,6 +16,7 @@ with warnings.catch_warnings():
     import pyatspi
 
 WAIT_SECONDS = 20
+DRAG_SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "drag_source.py")
 
 MessageBox = namedtuple("MessageBox", "caption text kind node")
 
@@ -129,6 +131,42 @@ class RunningProgram:
     def press(self, label):
         self.click(self.find(pyatspi.ROLE_PUSH_BUTTON, label))
 
+    def drop_files(self, node, paths, hold=None):
+        """Drags the paths with the pointer from a window of another program
+        that offers copy, move and link, holding the key given (as xdotool
+        names it) on the way, and drops them on the middle of a control.
+        Returns the action the source was told: "copy", "move", "link" or "failed"."""
+        target = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        to_x, to_y = target.x + target.width // 2, target.y + target.height // 2
+        source = subprocess.Popen([sys.executable, DRAG_SOURCE, "1000", "800", *paths],
+                                  stdout=subprocess.PIPE, text=True)
+        try:
+            ready = source.stdout.readline().split()
+            assert ready[:1] == ["ready"], f"the drag source did not start: {ready}"
+            from_x, from_y = int(ready[1]), int(ready[2])
+
+            def xdotool(*arguments):
+                subprocess.run(["xdotool", *arguments], check=True, timeout=WAIT_SECONDS)
+
+            xdotool("mousemove", str(from_x), str(from_y), "mousedown", "1")
+            if hold:
+                xdotool("keydown", hold)
+            steps = 20
+            for step in range(1, steps + 1):
+                xdotool("mousemove", str(from_x + (to_x - from_x) * step // steps),
+                        str(from_y + (to_y - from_y) * step // steps))
+                time.sleep(0.05)
+            time.sleep(0.5)
+            xdotool("mouseup", "1")
+            if hold:
+                xdotool("keyup", hold)
+            answer = source.communicate(timeout=WAIT_SECONDS)[0].split()
+            return answer[-1] if answer else "none"
+        finally:
+            if source.poll() is None:
+                source.kill()
+                source.wait()
+
     def message_box(self, seconds=WAIT_SECONDS):
         """The message box now shown, with its caption, text and kind."""
         def shown():
@@ -151,7 +189,8 @@ class RunningProgram:
             for window in found.stdout.split():
                 name = subprocess.run(["xdotool", "getwindowname", window], capture_output=True, text=True,
                                       timeout=WAIT_SECONDS).stdout.strip()
-                if name and name != "Velmora":
+                # GTK's own untitled windows (one is left by a drop) carry the program's name.
+                if name and name not in ("Velmora", self.name):
                     names.add(name)
             return names if len(names) == 1 else None
         return wait_for("one dialog window with a title", titles).pop()
