@@ -28,7 +28,7 @@ inline std::string failure_of(const std::filesystem::path& file)
 {
     std::string notice;
     const std::string failure = failure_of([&] {
-        if (const std::optional<KeptCopy> kept = myDelBrlPgsl(file)) notice = kept->notice;
+        if (const CleanupOutcome outcome = myDelBrlPgsl(file); outcome.kept) notice = outcome.kept->notice;
     });
     return failure.empty() ? notice : failure;
 }
