@@ -18,16 +18,15 @@ public:
     [[nodiscard]] bool stop_requested() const override { return worker_.stop_requested(); }
     void starting(std::size_t number, std::size_t count, const wxString& listed) override
     {
-        worker_.post_progress(number, count, listed);
+        worker_.set_progress(number, count, listed);
     }
 
 private:
     BatchWorker& worker_;
 };
 
-BatchWorker::BatchWorker(wxEvtHandler& window, std::vector<wxString> paths, FileCleaner clean, OnProgress progress,
-                         OnFinished finished)
-    : window_(window), clean_(std::move(clean)), progress_(std::move(progress)), finished_(std::move(finished))
+BatchWorker::BatchWorker(wxEvtHandler& window, std::vector<wxString> paths, FileCleaner clean, OnFinished finished)
+    : window_(window), clean_(std::move(clean)), finished_(std::move(finished))
 {
     // Strings of their own: none is shared with the GUI thread.
     paths_.reserve(paths.size());
@@ -48,22 +47,16 @@ void BatchWorker::run()
     window_.CallAfter([finished = finished_, results = std::move(results)]() mutable { finished(std::move(results)); });
 }
 
-void BatchWorker::post_progress(std::size_t number, std::size_t count, const wxString& listed)
+void BatchWorker::set_progress(std::size_t number, std::size_t count, const wxString& listed)
 {
-    {
-        const std::lock_guard lock(progress_mutex_);
-        latest_ = {number, count, listed.Clone()};
-    }
-    if (progress_posted_.exchange(true)) return;
-    window_.CallAfter([this] {
-        BatchProgress progress;
-        {
-            const std::lock_guard lock(progress_mutex_);
-            progress = {latest_.number, latest_.count, latest_.listed.Clone()};
-            progress_posted_ = false;
-        }
-        progress_(progress);
-    });
+    const std::lock_guard lock(progress_mutex_);
+    latest_ = {number, count, listed.Clone()};
+}
+
+BatchProgress BatchWorker::progress() const
+{
+    const std::lock_guard lock(progress_mutex_);
+    return {latest_.number, latest_.count, latest_.listed.Clone()};
 }
 
 }  // namespace velmora

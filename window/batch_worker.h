@@ -1,6 +1,7 @@
 // The batch mode's thread: cleans one listed path at a time away from the GUI
-// thread, and hands its progress and, at the end, its results to the window
-// through the window's event queue. It owns nothing of the window.
+// thread, keeps where it stands for the window to read when it redraws, and
+// hands its results to the window through the window's event queue at the
+// end. It owns nothing of the window.
 #pragma once
 
 #include "batch_results.h"
@@ -32,13 +33,11 @@ struct BatchProgress {
 
 class BatchWorker {
 public:
-    using OnProgress = std::function<void(const BatchProgress&)>;
     using OnFinished = std::function<void(std::vector<PathResult>)>;
 
-    /// Starts the thread at once. Both callbacks run on the GUI thread, queued
-    /// to `window`; `finished` comes last, after which the worker may be deleted.
-    BatchWorker(wxEvtHandler& window, std::vector<wxString> paths, FileCleaner clean, OnProgress progress,
-                OnFinished finished);
+    /// Starts the thread at once. `finished` runs on the GUI thread, queued to
+    /// `window`, as the thread's last act; the worker may be deleted from it.
+    BatchWorker(wxEvtHandler& window, std::vector<wxString> paths, FileCleaner clean, OnFinished finished);
     /// Waits for the thread; by the time `finished` has run it has nothing left to do.
     ~BatchWorker();
     BatchWorker(const BatchWorker&) = delete;
@@ -47,24 +46,25 @@ public:
     /// Ends the batch once the file in hand is done; the paths after it are not processed.
     void request_stop() { stop_ = true; }
     [[nodiscard]] bool stop_requested() const { return stop_; }
+    /// Where the batch stands now; number 0 before the first path.
+    [[nodiscard]] BatchProgress progress() const;
 
 private:
     class Ports;
     void run();
-    void post_progress(std::size_t number, std::size_t count, const wxString& listed);
+    void set_progress(std::size_t number, std::size_t count, const wxString& listed);
 
     wxEvtHandler& window_;
     std::vector<wxString> paths_;
     FileCleaner clean_;
-    OnProgress progress_;
     OnFinished finished_;
     std::atomic<bool> stop_{false};
 
-    // Progress is posted only when the window has taken the last one, so a
-    // batch of small files costs the window one update per event it can handle.
-    std::mutex progress_mutex_;
+    // Read by the window a few times a second rather than sent for every
+    // path: a batch of small files would keep the GUI thread redrawing, and
+    // take the time from the clean-up.
+    mutable std::mutex progress_mutex_;
     BatchProgress latest_;
-    std::atomic<bool> progress_posted_{false};
 
     std::thread thread_;  // last: started once everything above is ready
 };

@@ -110,6 +110,8 @@ MainFrame::MainFrame(FileCleaner cleaner)
     btnSelect->Bind(wxEVT_BUTTON, &MainFrame::onSelectFiles, this);
     btnRun->Bind(wxEVT_BUTTON, &MainFrame::onProcess, this);
     Bind(wxEVT_CLOSE_WINDOW, &MainFrame::onClose, this);
+    progressTimer.SetOwner(this);
+    Bind(wxEVT_TIMER, &MainFrame::showProgress, this);
     pass_close_requests_through_modal_boxes(*this);
 }
 
@@ -189,13 +191,20 @@ void MainFrame::startBatchMode()
     gauge->SetValue(0);
     lblProgress->SetLabel(wxString());
     setRunning(true);
-    worker = std::make_unique<BatchWorker>(
-        *this, std::move(paths), clean, [this](const BatchProgress& progress) { showProgress(progress); },
-        [this](std::vector<PathResult> results) { batchFinished(std::move(results)); });
+    shownNumber = 0;
+    worker = std::make_unique<BatchWorker>(*this, std::move(paths), clean, [this](std::vector<PathResult> results) {
+        batchFinished(std::move(results));
+    });
+    // Often enough to follow, seldom enough to cost the clean-up nothing.
+    progressTimer.Start(100);
 }
 
-void MainFrame::showProgress(const BatchProgress& progress)
+void MainFrame::showProgress(wxTimerEvent&)
 {
+    if (!worker) return;
+    const BatchProgress progress = worker->progress();
+    if (progress.number == shownNumber) return;
+    shownNumber = progress.number;
     gauge->SetValue(static_cast<int>(progress.number - 1));
     lblProgress->SetLabel(wxString::FromUTF8("第 ") + wxString::Format("%zu", progress.number) +
                           wxString::FromUTF8("／") + wxString::Format("%zu", progress.count) +
@@ -205,6 +214,7 @@ void MainFrame::showProgress(const BatchProgress& progress)
 void MainFrame::batchFinished(std::vector<PathResult> results)
 {
     // The thread has handed over its last event: waiting for it costs nothing.
+    progressTimer.Stop();
     worker.reset();
     setRunning(false);
     if (closeRequested) {

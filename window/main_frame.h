@@ -5,6 +5,7 @@
 #include "batch_worker.h"
 
 #include <wx/frame.h>
+#include <wx/timer.h>
 
 #include <memory>
 #include <vector>
@@ -44,7 +45,7 @@ private:
 
     void processOneByOne();
     void startBatchMode();
-    void showProgress(const BatchProgress& progress);
+    void showProgress(wxTimerEvent& event);
     void batchFinished(std::vector<PathResult> results);
     void showResults(std::vector<PathResult> results);
     void setRunning(bool running);
@@ -57,6 +58,8 @@ private:
     wxGauge* gauge;
     wxStaticText* lblProgress;
     std::unique_ptr<BatchWorker> worker;
+    wxTimer progressTimer;
+    std::size_t shownNumber = 0;
     bool handlerRunning = false;
     bool closeRequested = false;
 };
