@@ -1,11 +1,11 @@
 #include "results_dialog.h"
 
 #include "platform.h"
+#include "results_table.h"
 
 #include <wx/button.h>
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
-#include <wx/dataview.h>
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
 #include <wx/sizer.h>
@@ -24,17 +24,7 @@ ResultsDialog::ResultsDialog(wxWindow* parent, std::vector<PathResult> results)
 {
     auto* vbox = new wxBoxSizer(wxVERTICAL);
     auto* counts = new wxStaticText(this, wxID_ANY, counts_line(count_outcomes(results_)));
-    table_ = new wxDataViewListCtrl(this, wxID_ANY, wxDefaultPosition, FromDIP(wxSize(720, 320)),
-                                    wxDV_ROW_LINES | wxDV_SINGLE);
-    table_->AppendTextColumn(outcome_heading(), wxDATAVIEW_CELL_INERT, FromDIP(260), wxALIGN_LEFT,
-                             wxDATAVIEW_COL_RESIZABLE);
-    table_->AppendTextColumn(path_heading(), wxDATAVIEW_CELL_INERT, -1, wxALIGN_LEFT, wxDATAVIEW_COL_RESIZABLE);
-    for (const PathResult& result : results_) {
-        wxVector<wxVariant> row;
-        row.push_back(wxVariant(outcome_text(result)));
-        row.push_back(wxVariant(result.shown));
-        table_->AppendItem(row);
-    }
+    table_ = make_results_table(this, results_);
 
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     auto* copy = new wxButton(this, wxID_ANY, wxString::FromUTF8("複製"));
@@ -55,8 +45,7 @@ ResultsDialog::ResultsDialog(wxWindow* parent, std::vector<PathResult> results)
     keep->Bind(wxEVT_BUTTON, &ResultsDialog::onKeepUnfinished, this);
     SetEscapeId(wxID_CLOSE);
     SetAffirmativeId(wxID_CLOSE);
-    // The keyboard starts in the table: arrows move through the rows, Tab reaches the buttons.
-    if (!results_.empty()) table_->SelectRow(0);
+    // The keyboard starts in the table; Tab reaches the buttons.
     table_->SetFocus();
 }
 

@@ -10,7 +10,6 @@
 #include <optional>
 #include <vector>
 
-class wxDataViewListCtrl;
 
 namespace velmora {
 
@@ -22,7 +21,8 @@ public:
     ResultsDialog(wxWindow* parent, std::vector<PathResult> results);
 
     [[nodiscard]] const std::vector<PathResult>& results() const { return results_; }
-    [[nodiscard]] wxDataViewListCtrl& table() const { return *table_; }
+    /// The table of outcomes (see results_table.h).
+    [[nodiscard]] wxWindow& table() const { return *table_; }
 
     /// 複製: the table as text to the clipboard.
     void onCopy(wxCommandEvent& event);
@@ -33,7 +33,7 @@ public:
 
 private:
     std::vector<PathResult> results_;
-    wxDataViewListCtrl* table_;
+    wxWindow* table_;
 };
 
 /// Asks where to save the record; none when cancelled.

@@ -2,6 +2,7 @@
 #include "fault_hook.h"
 #include "main_frame.h"
 #include "results_dialog.h"
+#include "results_table.h"
 #include "platform.h"
 #include "temp_dir.h"
 
@@ -10,7 +11,6 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/clipbrd.h>
-#include <wx/dataview.h>
 #include <wx/gauge.h>
 #include <wx/dataobj.h>
 #include <wx/dnd.h>
@@ -585,14 +585,16 @@ protected:
         for (const char* label : {"複製", "儲存記錄…", "只留下未完成的檔案", "關閉"}) {
             EXPECT_NE(wxWindow::FindWindowByLabel(wxString::FromUTF8(label), dialog), nullptr) << label;
         }
-        wxDataViewListCtrl& table = dialog->table();
-        EXPECT_EQ(table.GetColumnCount(), 2U);
-        EXPECT_EQ(table.GetColumn(0)->GetTitle().utf8_string(), "結果");
-        EXPECT_EQ(table.GetColumn(1)->GetTitle().utf8_string(), "路徑");
+        const std::vector<std::vector<wxString>> cells = results_table_cells(dialog->table());
         std::vector<std::pair<std::string, std::string>> rows;
-        for (int row = 0; row < table.GetItemCount(); ++row) {
-            rows.emplace_back(table.GetTextValue(row, 0).utf8_string(), table.GetTextValue(row, 1).utf8_string());
+        for (const std::vector<wxString>& row : cells) {
+            EXPECT_EQ(row.size(), 2U);
+            if (row.size() == 2) rows.emplace_back(row[0].utf8_string(), row[1].utf8_string());
         }
+        EXPECT_FALSE(rows.empty()) << "no column headings";
+        if (rows.empty()) return answer_;
+        EXPECT_EQ(rows.front(), (std::pair<std::string, std::string>{"結果", "路徑"}));
+        rows.erase(rows.begin());
         EXPECT_EQ(rows, rows_);
         return answer_;
     }

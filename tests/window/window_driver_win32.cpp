@@ -122,11 +122,17 @@ std::vector<std::wstring> accessible_children(HWND window)
         VARIANT id{};
         id.vt = VT_I4;
         id.lVal = child;
-        BSTR name = nullptr;
+        // A screen reader reads the name, then the description.
         std::wstring text;
+        BSTR name = nullptr;
         if (object->get_accName(id, &name) == S_OK && name != nullptr) {
             text.assign(name, SysStringLen(name));
             SysFreeString(name);
+        }
+        BSTR description = nullptr;
+        if (object->get_accDescription(id, &description) == S_OK && description != nullptr) {
+            text += L"\n" + std::wstring(description, SysStringLen(description));
+            SysFreeString(description);
         }
         names.push_back(text);
     }

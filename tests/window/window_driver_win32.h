@@ -34,7 +34,8 @@ struct Accessible {
 /// Polls `done` until it holds; throws std::runtime_error once the wait is over.
 void wait_until(const char* what, const std::function<bool()>& done, std::chrono::milliseconds wait = 20s);
 
-/// An accessible object's children as a screen reader reads them, one name each.
+/// An accessible object's children as a screen reader reads them: the name
+/// of each, then on a line of its own its description, if it has one.
 [[nodiscard]] std::vector<std::wstring> accessible_children(HWND window);
 
 /// One program started in a working directory; ended when this object goes.
