@@ -2,9 +2,16 @@
 #include <gtest/gtest.h>
 
 #include "encode_for_test.h"
+#include "fault_hook.h"
 #include "mostly_ascii.h"
 #include "temp_dir.h"
 #include "velmora/engine.h"
+
+#ifdef _WIN32
+#include "windows_api.h"
+#else
+#include <cerrno>
+#endif
 
 namespace velmora {
 namespace {
@@ -15,6 +22,13 @@ using testing::read_bytes;
 using testing::TempDir;
 using testing::write_bytes;
 using namespace std::string_literals;
+
+// Another program holds the file open.
+#ifdef _WIN32
+constexpr unsigned long kFileBusy = ERROR_SHARING_VIOLATION;
+#else
+constexpr unsigned long kFileBusy = EBUSY;
+#endif
 
 const std::string kPrefix = " -----------------------------------#";
 const std::string kUtf8Mark = "\xEF\xBB\xBF";
@@ -42,8 +56,11 @@ TEST_P(RewriteCases, WritesExpectedBytes)
     const TempDir dir;
     const auto file = dir / "book.brl";
     write_bytes(file, GetParam().input);
-    myDelBrlPgsl(file);
+    const CleanupOutcome outcome = myDelBrlPgsl(file);
     EXPECT_EQ(read_bytes(file), GetParam().expected);
+    // A file already clean is reported as such, and nothing was written to it.
+    const bool clean = GetParam().input == GetParam().expected;
+    EXPECT_EQ(outcome, clean ? CleanupOutcome::unchanged() : CleanupOutcome::written(std::nullopt));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -100,6 +117,31 @@ TEST(MyFileCode, NamesWhatTheDetectorSays)
     EXPECT_EQ(myFileCode(file), "UTF-8-SIG");
     write_bytes(file, encode_as(kChinese, "BIG5"));
     EXPECT_EQ(myFileCode(file), "BIG5");
+}
+
+// Another program holds the copy of the original once the file is written,
+// so that it cannot be removed: the file is cleaned all the same, and the
+// outcome names the copy that stayed.
+TEST(MyDelBrlPgsl, CopyThatCannotBeRemovedIsReported)
+{
+    const TempDir dir;
+    const auto file = dir / "book.brl";
+    write_bytes(file, "a  \n");
+    bool written = false;
+    CleanupOutcome outcome;
+    {
+        const testing::ScopedFaultHook hook([&](FileCall call) {
+            written = written || call == FileCall::set_length;
+            return written && call == FileCall::remove ? Fault{Fault::Kind::error, kFileBusy} : Fault{};
+        });
+        outcome = myDelBrlPgsl(file);
+    }
+    EXPECT_EQ(read_bytes(file), "a\r\n");
+    ASSERT_EQ(outcome.kind, CleanupOutcome::Kind::written_copy_left);
+    ASSERT_TRUE(outcome.kept);
+    EXPECT_EQ(outcome.kept->copy, dir / "book.original.brl");
+    EXPECT_EQ(read_bytes(outcome.kept->copy), "a  \n");
+    EXPECT_NE(outcome.kept->notice.find("book.original.brl"), std::string::npos) << outcome.kept->notice;
 }
 
 }  // namespace

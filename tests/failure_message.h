@@ -28,9 +28,21 @@ inline std::string failure_of(const std::filesystem::path& file)
 {
     std::string notice;
     const std::string failure = failure_of([&] {
-        if (const std::optional<KeptCopy> kept = myDelBrlPgsl(file)) notice = kept->notice;
+        if (const CleanupOutcome outcome = myDelBrlPgsl(file); outcome.kept) notice = outcome.kept->notice;
     });
     return failure.empty() ? notice : failure;
+}
+
+/// What the refusal of cleaning `file` says of "this file", for a place
+/// that shows the file's name beside it; "" when it is not refused.
+inline std::string reason_of(const std::filesystem::path& file)
+{
+    try {
+        (void)myDelBrlPgsl(file);
+    } catch (const CleanupError& error) {
+        return error.reason();
+    }
+    return "";
 }
 
 }  // namespace velmora::testing

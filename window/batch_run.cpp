@@ -2,6 +2,12 @@
 
 #include "file_list.h"
 
+#include <wx/strconv.h>
+
+#include <exception>
+#include <new>
+#include <optional>
+
 namespace velmora {
 
 namespace {
@@ -9,33 +15,116 @@ namespace {
 const wxString kError = wxString::FromUTF8("錯誤");
 const wxString kDone = wxString::FromUTF8("完成");
 
-Message done_message(const ListedFile& file, const std::optional<KeptCopy>& kept)
+// Finds the file a listed path names and cleans it. Throws as the engine
+// does; `in_hand` names the file tried.
+PathResult handle_path(const wxString& listed, BatchPorts& ports, ListedFile& in_hand)
 {
-    wxString text = wxString::FromUTF8("已處理完成：\n\n") + file.shown;
+    const std::optional<ListedFile> file = existing_file_named_by(listed, in_hand);
+    if (!file) return {listed, listed, PathOutcome::missing, {}};
+    const CleanupOutcome cleaned = ports.clean(*file);
+    switch (cleaned.kind) {
+    case CleanupOutcome::Kind::unchanged: return {listed, file->shown, PathOutcome::unchanged, {}};
+    case CleanupOutcome::Kind::written_copy_left:
+        if (cleaned.kept) {
+            // The file name as the toolkit reads names: a byte that is no UTF-8 stays readable.
+            return {listed, file->shown, PathOutcome::cleaned_copy_left,
+                    wxString(cleaned.kept->copy.c_str(), *wxConvFileName)};
+        }
+        break;
+    case CleanupOutcome::Kind::written: break;
+    }
+    return {listed, file->shown, PathOutcome::cleaned, {}};
+}
+
+Message done_message(const PathResult& result, const std::optional<KeptCopy>& kept)
+{
+    wxString text = wxString::FromUTF8("已處理完成：\n\n") + result.shown;
     // The file is cleaned all the same; the user is told which copy to delete.
     if (kept) text += "\n\n" + wxString::FromUTF8(kept->notice);
+    if (result.outcome == PathOutcome::unchanged) text += wxString::FromUTF8("\n\n內容原本就已整理好，檔案未變更。");
     return {text, kDone, MessageIcon::information};
+}
+
+// The cleaner's outcome, kept for the message of the default mode.
+class RememberingPorts : public BatchPorts {
+public:
+    explicit RememberingPorts(BatchPorts& ports) : ports_(ports) {}
+    void show(const Message& message) override { ports_.show(message); }
+    CleanupOutcome clean(const ListedFile& file) override
+    {
+        last = ports_.clean(file);
+        return last;
+    }
+    [[nodiscard]] bool stop_requested() const override { return ports_.stop_requested(); }
+
+    CleanupOutcome last;
+
+private:
+    BatchPorts& ports_;
+};
+
+// What a failure says of "this file", for a place that names the file beside it.
+const char* reason_of(const std::exception& failure)
+{
+    const auto* refusal = dynamic_cast<const CleanupError*>(&failure);
+    return refusal != nullptr ? refusal->reason() : failure.what();
 }
 
 }  // namespace
 
-void run_batch(const wxString& file_list, BatchPorts& ports, ListedFile& in_hand)
+Message no_input_message()
+{
+    return {wxString::FromUTF8("沒有輸入檔案！\n\n請在上面的框中輸入或貼上檔案路徑，或按「選擇檔案」。"), kError,
+            MessageIcon::error};
+}
+
+void run_batch(const wxString& file_list, BatchPorts& ports, ListedFile& in_hand, std::size_t& paths_after)
 {
     const std::vector<wxString> lines = listed_paths(file_list);
     if (lines.empty()) {
-        ports.show({wxString::FromUTF8("沒有輸入檔案！"), kError, MessageIcon::error});
+        ports.show(no_input_message());
         return;
     }
-    for (const wxString& line : lines) {
-        const std::optional<ListedFile> file = existing_file_named_by(line, in_hand);
-        if (file) {
-            ports.show(done_message(*file, ports.clean(*file)));
+    RememberingPorts remembering(ports);
+    std::vector<PathResult> results;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        paths_after = lines.size() - i - 1;
+        results.push_back(handle_path(lines[i], remembering, in_hand));
+        const PathResult& result = results.back();
+        if (result.outcome == PathOutcome::missing) {
+            ports.show({wxString::FromUTF8("檔案不存在：\n") + result.shown, kError, MessageIcon::error});
         } else {
-            ports.show({wxString::FromUTF8("檔案不存在：\n") + line, kError, MessageIcon::error});
+            ports.show(done_message(result, remembering.last.kept));
         }
         if (ports.stop_requested()) return;
     }
-    ports.show({wxString::FromUTF8("全部檔案處理完成！"), kDone, MessageIcon::information});
+    paths_after = 0;
+    ports.show({wxString::FromUTF8("全部檔案處理完成！\n") + counts_line(count_outcomes(results)), kDone,
+                MessageIcon::information});
+}
+
+std::vector<PathResult> run_batch_recording(const std::vector<wxString>& paths, BatchPorts& ports)
+{
+    std::vector<PathResult> results;
+    results.reserve(paths.size());
+    for (const wxString& listed : paths) {
+        if (ports.stop_requested()) {
+            results.push_back({listed, listed, PathOutcome::not_processed, {}});
+            continue;
+        }
+        ports.starting(results.size() + 1, paths.size(), listed);
+        ListedFile in_hand{listed, {}};
+        // A file that cannot be cleaned is recorded with its reason; the batch goes on.
+        try {
+            results.push_back(handle_path(listed, ports, in_hand));
+        } catch (const std::bad_alloc&) {
+            results.push_back({listed, in_hand.shown, PathOutcome::failed,
+                               wxString::FromUTF8(too_large_for_memory(in_hand.path).reason())});
+        } catch (const std::exception& failure) {
+            results.push_back({listed, in_hand.shown, PathOutcome::failed, wxString::FromUTF8(reason_of(failure))});
+        }
+    }
+    return results;
 }
 
 Message failure_message(const wxString& shown_path, std::string_view reason)
@@ -47,8 +136,16 @@ Message failure_message(const wxString& shown_path, std::string_view reason)
 
 Message failure_message(const wxString& shown_path, const std::exception& failure)
 {
-    const auto* refusal = dynamic_cast<const CleanupError*>(&failure);
-    return failure_message(shown_path, refusal != nullptr ? refusal->reason() : failure.what());
+    return failure_message(shown_path, reason_of(failure));
+}
+
+Message with_paths_not_processed(Message failure, std::size_t paths_after)
+{
+    if (paths_after > 0) {
+        failure.text += wxString::FromUTF8("\n\n清單中其後的 ") + wxString::Format("%zu", paths_after) +
+                        wxString::FromUTF8(" 個路徑未處理。");
+    }
+    return failure;
 }
 
 }  // namespace velmora

@@ -5,9 +5,12 @@
 #include "file_drop_target.h"
 #include "file_list.h"
 #include "platform.h"
+#include "results_dialog.h"
 #include "velmora/engine.h"
 
 #include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/gauge.h>
 #include <wx/msgdlg.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
@@ -19,38 +22,47 @@
 #include <iostream>
 #include <new>
 #include <string_view>
+#include <utility>
 
 namespace velmora {
 
 namespace {
 
-// The batch run's view of the window and the engine.
+void show_message(wxWindow* owner, const Message& message)
+{
+    const long icon = message.icon == MessageIcon::error ? wxICON_ERROR : wxICON_INFORMATION;
+    wxMessageBox(message.text, message.caption, wxOK | icon, owner);
+}
+
+// The default mode's view of the window and the engine.
 class WindowBatchPorts : public BatchPorts {
 public:
-    WindowBatchPorts(wxWindow* owner, const bool& closeRequested) : owner_(owner), closeRequested_(closeRequested) {}
-
-    void show(const Message& message) override
+    WindowBatchPorts(wxWindow* owner, const FileCleaner& clean, const bool& closeRequested)
+        : owner_(owner), clean_(clean), closeRequested_(closeRequested)
     {
-        const long icon = message.icon == MessageIcon::error ? wxICON_ERROR : wxICON_INFORMATION;
-        wxMessageBox(message.text, message.caption, wxOK | icon, owner_);
     }
 
-    std::optional<KeptCopy> clean(const ListedFile& file) override
+    void show(const Message& message) override { show_message(owner_, message); }
+
+    CleanupOutcome clean(const ListedFile& file) override
     {
         const wxBusyCursor busy;
-        return myDelBrlPgsl(file.path);
+        return clean_(file.path);
     }
 
     [[nodiscard]] bool stop_requested() const override { return closeRequested_; }
 
 private:
     wxWindow* owner_;
+    const FileCleaner& clean_;
     const bool& closeRequested_;
 };
 
+const char* const kStartLabel = "送出開始處理";
+
 }  // namespace
 
-MainFrame::MainFrame() : wxFrame(nullptr, wxID_ANY, "Velmora")
+MainFrame::MainFrame(FileCleaner cleaner) : wxFrame(nullptr, wxID_ANY, "Velmora"), clean(std::move(cleaner))
 {
     // Sizes are for a screen at 96 DPI, scaled to this one's; wxWidgets
     // rescales them when the window moves to a screen of another scale.
@@ -61,13 +73,23 @@ MainFrame::MainFrame() : wxFrame(nullptr, wxID_ANY, "Velmora")
     auto* label = new wxStaticText(panel, wxID_ANY, wxString::FromUTF8("輸入或貼上檔案路徑（一行一個）："));
     txtFiles = new wxTextCtrl(panel, wxID_ANY, wxString(), wxDefaultPosition, FromDIP(wxSize(-1, 200)),
                               wxTE_MULTILINE);
-    auto* btnSelect = new wxButton(panel, wxID_ANY, wxString::FromUTF8("選擇檔案"));
-    auto* btnRun = new wxButton(panel, wxID_ANY, wxString::FromUTF8("送出開始處理"));
+    chkBatch = new wxCheckBox(panel, wxID_ANY, wxString::FromUTF8("整批處理，最後列出結果"));
+    btnSelect = new wxButton(panel, wxID_ANY, wxString::FromUTF8("選擇檔案"));
+    btnRun = new wxButton(panel, wxID_ANY, wxString::FromUTF8(kStartLabel));
+    gauge = new wxGauge(panel, wxID_ANY, 1);
+    // A long path is shortened in its middle, so its folder and its name both show.
+    lblProgress = new wxStaticText(panel, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
+                                   wxST_ELLIPSIZE_MIDDLE | wxST_NO_AUTORESIZE);
 
     vbox->Add(label, 0, wxALL, 5);
     vbox->Add(txtFiles, 1, wxEXPAND | wxALL, 5);
+    vbox->Add(chkBatch, 0, wxALL, 5);
     vbox->Add(btnSelect, 0, wxALL, 5);
     vbox->Add(btnRun, 0, wxALL, 5);
+    vbox->Add(gauge, 0, wxEXPAND | wxALL, 5);
+    vbox->Add(lblProgress, 0, wxEXPAND | wxALL, 5);
+    gauge->Hide();
+    lblProgress->Hide();
     panel->SetSizer(vbox);
 
     name_after_label(*txtFiles, *label);
@@ -76,7 +98,17 @@ MainFrame::MainFrame() : wxFrame(nullptr, wxID_ANY, "Velmora")
     btnSelect->Bind(wxEVT_BUTTON, &MainFrame::onSelectFiles, this);
     btnRun->Bind(wxEVT_BUTTON, &MainFrame::onProcess, this);
     Bind(wxEVT_CLOSE_WINDOW, &MainFrame::onClose, this);
+    progressTimer.SetOwner(this);
+    Bind(wxEVT_TIMER, &MainFrame::showProgress, this);
     pass_close_requests_through_modal_boxes(*this);
+}
+
+MainFrame::~MainFrame()
+{
+    // Only a window torn down from outside gets here with a batch running:
+    // the file in hand is finished first.
+    if (worker) worker->request_stop();
+    worker.reset();
 }
 
 template <class Work>
@@ -99,17 +131,33 @@ void MainFrame::onSelectFiles(wxCommandEvent&)
 
 void MainFrame::onProcess(wxCommandEvent&)
 {
-    WindowBatchPorts ports(this, closeRequested);
+    if (worker) {
+        // 停止: the file in hand is finished, the rest is listed as not processed.
+        worker->request_stop();
+        btnRun->Disable();
+        return;
+    }
+    if (chkBatch->IsChecked()) {
+        startBatchMode();
+    } else {
+        processOneByOne();
+    }
+}
+
+void MainFrame::processOneByOne()
+{
+    WindowBatchPorts ports(this, clean, closeRequested);
     ListedFile inHand;
+    std::size_t pathsAfter = 0;
     // The one place a failure stops: the batch ends, the window stays usable.
     const auto report = [&](const std::exception& failure) {
-        const Message message = failure_message(inHand.shown, failure);
+        const Message message = with_paths_not_processed(failure_message(inHand.shown, failure), pathsAfter);
         std::cerr << message.text.utf8_string() << std::endl;
         ports.show(message);
     };
     closingAfter([&] {
         try {
-            run_batch(txtFiles->GetValue(), ports, inHand);
+            run_batch(txtFiles->GetValue(), ports, inHand, pathsAfter);
         } catch (const std::bad_alloc&) {
             // A whole file and its cleaned form are held in memory: the user is
             // told which file was too large, not the library's name for it.
@@ -120,8 +168,90 @@ void MainFrame::onProcess(wxCommandEvent&)
     });
 }
 
+void MainFrame::startBatchMode()
+{
+    std::vector<wxString> paths = listed_paths(txtFiles->GetValue());
+    if (paths.empty()) {
+        closingAfter([this] { show_message(this, no_input_message()); });
+        return;
+    }
+    gauge->SetRange(static_cast<int>(paths.size()));
+    gauge->SetValue(0);
+    lblProgress->SetLabel(wxString());
+    setRunning(true);
+    shownNumber = 0;
+    worker = std::make_unique<BatchWorker>(*this, std::move(paths), clean, [this](std::vector<PathResult> results) {
+        batchFinished(std::move(results));
+    });
+    // Often enough to follow, seldom enough to cost the clean-up nothing.
+    progressTimer.Start(100);
+}
+
+void MainFrame::showProgress(wxTimerEvent&)
+{
+    if (!worker) return;
+    const BatchProgress progress = worker->progress();
+    if (progress.number == shownNumber) return;
+    shownNumber = progress.number;
+    gauge->SetValue(static_cast<int>(progress.number - 1));
+    lblProgress->SetLabel(wxString::FromUTF8("第 ") + wxString::Format("%zu", progress.number) +
+                          wxString::FromUTF8("／") + wxString::Format("%zu", progress.count) +
+                          wxString::FromUTF8(" 個：") + progress.listed);
+}
+
+void MainFrame::batchFinished(std::vector<PathResult> results)
+{
+    // The thread has handed over its last event: waiting for it costs nothing.
+    progressTimer.Stop();
+    worker.reset();
+    setRunning(false);
+    if (closeRequested) {
+        Destroy();
+        return;
+    }
+    closingAfter([&] { showResults(std::move(results)); });
+}
+
+void MainFrame::showResults(std::vector<PathResult> results)
+{
+    ResultsDialog dialog(this, std::move(results));
+    if (dialog.ShowModal() != ResultsDialog::kKeepUnfinished) return;
+    wxString list;
+    for (const wxString& path : unfinished_paths(dialog.results())) {
+        if (!list.empty()) list += "\n";
+        list += path;
+    }
+    txtFiles->SetValue(list);
+}
+
+void MainFrame::setRunning(bool running)
+{
+    txtFiles->Enable(!running);
+    chkBatch->Enable(!running);
+    btnSelect->Enable(!running);
+    btnRun->SetLabel(wxString::FromUTF8(running ? "停止" : kStartLabel));
+    btnRun->Enable();
+    gauge->Show(running);
+    lblProgress->Show(running);
+    btnRun->GetParent()->Layout();
+    if (running) btnRun->SetFocus();
+}
+
 void MainFrame::onClose(wxCloseEvent& event)
 {
+    // A batch-mode run ends after the file in hand; the window goes then,
+    // without its results. One that cannot be refused hides the window meanwhile.
+    if (worker) {
+        worker->request_stop();
+        btnRun->Disable();
+        closeRequested = true;
+        if (event.CanVeto()) {
+            event.Veto();
+        } else {
+            Hide();
+        }
+        return;
+    }
     // A close while a handler runs arrives while a message box or dialog
     // waits; the handler is still on the stack, so the window goes only once
     // it has returned. Even a close that cannot be refused waits for that:

@@ -1,4 +1,5 @@
 #include "batch_run.h"
+#include "file_list.h"
 #include "fault_hook.h"
 #include "platform.h"
 #include "temp_dir.h"
@@ -17,6 +18,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -36,13 +38,15 @@ constexpr unsigned long kShareGone = EIO;
 
 // Records what the run shows and cleans, one line per step. Throws when
 // asked to clean the file named `failing`; a file named kept.brl keeps its
-// copy; once `close_during` is shown the window is being closed; once a
-// file is cleaned, every later look-up fails with `lookup_error`.
+// copy and one named clean.brl is clean already; once `close_during` is shown
+// or cleaned the window is being closed (or 停止 pressed); once a file is
+// cleaned, every later look-up fails with `lookup_error`.
 class RecordingPorts : public BatchPorts {
 public:
     std::vector<std::string> steps;
     std::vector<fs::path> cleaned;
     std::string failing;
+    std::string out_of_memory;
     std::string close_during;
     unsigned long lookup_error = 0;
 
@@ -53,14 +57,25 @@ public:
         if (message.text.utf8_string() == close_during) closing_ = true;
     }
 
-    std::optional<KeptCopy> clean(const ListedFile& file) override
+    CleanupOutcome clean(const ListedFile& file) override
     {
         steps.push_back("clean " + file.shown.utf8_string());
         cleaned.push_back(file.path);
         if (lookup_error != 0) lookups_fail_ = true;
-        if (file.shown.utf8_string() == failing) throw std::runtime_error("disk full");
-        if (file.path.filename() == "kept.brl") return KeptCopy{"kept.original.brl", "NOTICE kept.original.brl"};
-        return std::nullopt;
+        if (file.shown.utf8_string() == close_during) closing_ = true;
+        if (file.shown.utf8_string() == failing) throw CleanupError("disk full");
+        if (file.shown.utf8_string() == out_of_memory) throw std::bad_alloc();
+        if (file.path.filename() == "kept.brl") {
+            return CleanupOutcome::written(KeptCopy{"kept.original.brl", "NOTICE kept.original.brl"});
+        }
+        if (file.path.filename() == "clean.brl") return CleanupOutcome::unchanged();
+        return CleanupOutcome::written(std::nullopt);
+    }
+
+    void starting(std::size_t number, std::size_t count, const wxString& listed) override
+    {
+        steps.push_back("start " + std::to_string(number) + "/" + std::to_string(count) + " " +
+                        listed.utf8_string());
     }
 
     [[nodiscard]] bool stop_requested() const override { return closing_; }
@@ -98,8 +113,14 @@ std::string make_symlink(const fs::path& target, const fs::path& link)
 }
 #endif
 
-const std::string kNoInput = "show 沒有輸入檔案！ | 錯誤 | error";
-const std::string kAllDone = "show 全部檔案處理完成！ | 完成 | information";
+const std::string kNoInput = "show 沒有輸入檔案！\n\n請在上面的框中輸入或貼上檔案路徑，或按「選擇檔案」。 | 錯誤 | error";
+// The closing box, with the counts: cleaned, already clean, missing.
+std::string all_done(int cleaned, int unchanged = 0, int missing = 0)
+{
+    return "show 全部檔案處理完成！\n共 " + std::to_string(cleaned + unchanged + missing) + " 個：已整理 " +
+           std::to_string(cleaned) + "、不需變更 " + std::to_string(unchanged) + "、檔案不存在 " +
+           std::to_string(missing) + "、失敗 0、未處理 0 | 完成 | information";
+}
 
 std::string done(const std::string& path)
 {
@@ -111,7 +132,7 @@ std::string missing(const std::string& path)
     return "show 檔案不存在：\n" + path + " | 錯誤 | error";
 }
 
-// Runs in a directory holding a.brl, kept.brl, notes.txt, "-資料 夾.brl", a
+// Runs in a directory holding a.brl, kept.brl, clean.brl, notes.txt, "-資料 夾.brl", a
 // folder, a link to a.brl and a link to nowhere; relative paths resolve there.
 class BatchRun : public ::testing::Test {
 protected:
@@ -120,7 +141,7 @@ protected:
         previous_ = fs::current_path();
         fs::current_path(dir_.path());
         // char8_t names: a plain string would be read in the ANSI code page on Windows.
-        for (const char8_t* name : {u8"a.brl", u8"kept.brl", u8"notes.txt", u8"-資料 夾.brl"}) {
+        for (const char8_t* name : {u8"a.brl", u8"kept.brl", u8"clean.brl", u8"notes.txt", u8"-資料 夾.brl"}) {
             testing::write_bytes(fs::path(name), "x\r\n");
         }
         fs::create_directory("folder.brl");
@@ -132,7 +153,7 @@ protected:
     std::vector<std::string> run(const std::string& list)
     {
         const testing::ScopedFaultHook hook([this](FileCall call) { return ports_.fault(call); });
-        run_batch(wxString::FromUTF8(in_folder(list)), ports_, in_hand_);
+        run_batch(wxString::FromUTF8(in_folder(list)), ports_, in_hand_, paths_after_);
         return ports_.steps;
     }
 
@@ -160,6 +181,7 @@ protected:
     fs::path previous_;
     RecordingPorts ports_;
     ListedFile in_hand_;
+    std::size_t paths_after_ = 0;
     std::string no_links_;  // why the links are missing, if they are
 };
 
@@ -206,38 +228,43 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         RunCase{"empty", "", {kNoInput}},
         RunCase{"only_blank_lines", " \n\t\r\n\u3000", {kNoInput}},
-        RunCase{"trimmed_path_cleaned_and_shown", "  a.brl\t", {"clean a.brl", done("a.brl"), kAllDone}},
+        RunCase{"trimmed_path_cleaned_and_shown", "  a.brl\t", {"clean a.brl", done("a.brl"), all_done(1)}},
         RunCase{"duplicate_cleaned_twice",
                 "a.brl\na.brl",
-                {"clean a.brl", done("a.brl"), "clean a.brl", done("a.brl"), kAllDone}},
+                {"clean a.brl", done("a.brl"), "clean a.brl", done("a.brl"), all_done(2)}},
         RunCase{"missing_and_folder_go_on",
                 "gone.brl\nfolder.brl\na.brl",
-                {missing("gone.brl"), missing("folder.brl"), "clean a.brl", done("a.brl"), kAllDone}},
+                {missing("gone.brl"), missing("folder.brl"), "clean a.brl", done("a.brl"), all_done(1, 0, 2)}},
         RunCase{"dangling_link_goes_on_link_followed",
                 "dangling.brl\nlink.brl",
-                {missing("dangling.brl"), "clean link.brl", done("link.brl"), kAllDone},
+                {missing("dangling.brl"), "clean link.brl", done("link.brl"), all_done(1, 0, 1)},
                 true},
-        RunCase{"any_extension", "notes.txt", {"clean notes.txt", done("notes.txt"), kAllDone}},
+        RunCase{"any_extension", "notes.txt", {"clean notes.txt", done("notes.txt"), all_done(1)}},
         RunCase{"chinese_spaces_leading_dash",
                 "-資料 夾.brl",
-                {"clean -資料 夾.brl", done("-資料 夾.brl"), kAllDone}},
-        RunCase{"through_a_file_is_missing", "a.brl/b.brl", {missing("a.brl/b.brl"), kAllDone}},
+                {"clean -資料 夾.brl", done("-資料 夾.brl"), all_done(1)}},
+        RunCase{"through_a_file_is_missing", "a.brl/b.brl", {missing("a.brl/b.brl"), all_done(0, 0, 1)}},
         // Explorer's "Copy as path"; the message names the file cleaned.
         RunCase{"quoted_path",
                 "\"-資料 夾.brl\"\n \"$DIR/a.brl\" ",
-                {"clean -資料 夾.brl", done("-資料 夾.brl"), "clean $DIR/a.brl", done("$DIR/a.brl"), kAllDone}},
-        RunCase{"quoted_missing_shown_as_typed", "\"gone.brl\"\n\"\"", {missing("\"gone.brl\""), missing("\"\""), kAllDone}},
+                {"clean -資料 夾.brl", done("-資料 夾.brl"), "clean $DIR/a.brl", done("$DIR/a.brl"), all_done(2)}},
+        RunCase{"quoted_missing_shown_as_typed", "\"gone.brl\"\n\"\"", {missing("\"gone.brl\""), missing("\"\""), all_done(0, 0, 2)}},
         RunCase{"file_address_with_percent_escapes",
                 "$URL/-%E8%B3%87%E6%96%99%20%E5%A4%BE.brl",
-                {"clean $DIR/-資料 夾.brl", done("$DIR/-資料 夾.brl"), kAllDone}},
+                {"clean $DIR/-資料 夾.brl", done("$DIR/-資料 夾.brl"), all_done(1)}},
         RunCase{"file_address_as_typed_unescaped",
                 "$URL/-資料 夾.brl",
-                {"clean $DIR/-資料 夾.brl", done("$DIR/-資料 夾.brl"), kAllDone}},
-        RunCase{"file_address_missing_shown_as_typed", "$URL/gone%20.brl", {missing("$URL/gone%20.brl"), kAllDone}},
+                {"clean $DIR/-資料 夾.brl", done("$DIR/-資料 夾.brl"), all_done(1)}},
+        RunCase{"file_address_missing_shown_as_typed", "$URL/gone%20.brl", {missing("$URL/gone%20.brl"), all_done(0, 0, 1)}},
         RunCase{"copy_left_is_done_and_goes_on",
                 "kept.brl\na.brl",
                 {"clean kept.brl", "show 已處理完成：\n\nkept.brl\n\nNOTICE kept.original.brl | 完成 | information",
-                 "clean a.brl", done("a.brl"), kAllDone}},
+                 "clean a.brl", done("a.brl"), all_done(2)}},
+        RunCase{"already_clean_says_nothing_was_written",
+                "clean.brl\ngone.brl\na.brl",
+                {"clean clean.brl",
+                 "show 已處理完成：\n\nclean.brl\n\n內容原本就已整理好，檔案未變更。 | 完成 | information",
+                 missing("gone.brl"), "clean a.brl", done("a.brl"), all_done(1, 1, 1)}},
         RunCase{.name = "permission_denied_stops",
                 .list = "a.brl\nnotes.txt\na.brl",
                 .steps = {"clean a.brl", done("a.brl")},
@@ -264,16 +291,17 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(BatchRun, FailureEndsTheRunWithoutFurtherMessages)
 {
     ports_.failing = "notes.txt";
-    EXPECT_THROW(run("a.brl\nnotes.txt\ngone.brl\na.brl"), std::runtime_error);
+    EXPECT_THROW(run("a.brl\nnotes.txt\n\ngone.brl\na.brl"), CleanupError);
     EXPECT_EQ(ports_.steps, (std::vector<std::string>{"clean a.brl", done("a.brl"), "clean notes.txt"}));
     EXPECT_EQ(in_hand_.shown, "notes.txt");
+    EXPECT_EQ(paths_after_, 2U) << "the blank line is no path";
 }
 
 #ifndef _WIN32
 TEST_F(BatchRun, NameWithQuotesIsTakenAsItStands)
 {
     testing::write_bytes("\"a.brl\"", "x\r\n");
-    EXPECT_EQ(run("\"a.brl\""), (std::vector<std::string>{"clean \"a.brl\"", done("\"a.brl\""), kAllDone}));
+    EXPECT_EQ(run("\"a.brl\""), (std::vector<std::string>{"clean \"a.brl\"", done("\"a.brl\""), all_done(1)}));
 }
 
 // Runs `body` in a child process, which may give up root's privileges.
@@ -315,6 +343,96 @@ TEST_F(BatchRun, PathReachesTheEngineIntact)
     ASSERT_EQ(ports_.cleaned.size(), 1U);
     EXPECT_TRUE(ports_.cleaned[0] == fs::path(u8"-資料 夾.brl")) << ports_.cleaned[0];
     EXPECT_TRUE(fs::equivalent(ports_.cleaned[0], dir_.path() / u8"-資料 夾.brl"));
+}
+
+// The batch mode: nothing shown, every path recorded, a failure goes on.
+struct RecordCase {
+    const char* name;
+    const char* list;
+    std::vector<std::string> steps;    // what was started and cleaned
+    std::vector<std::string> results;  // outcome as the table reads it, then the path shown
+    const char* failing = "";
+    const char* out_of_memory = "";
+    const char* stop_during = "";   // 停止 is pressed while this file is cleaned
+    unsigned long lookup_error = 0;  // every look-up after the first clean fails with it
+};
+
+class BatchRecordCases : public BatchRun, public ::testing::WithParamInterface<RecordCase> {};
+
+TEST_P(BatchRecordCases, RecordsEachPathInOrder)
+{
+    const RecordCase& c = GetParam();
+    ports_.failing = c.failing;
+    ports_.out_of_memory = c.out_of_memory;
+    ports_.close_during = c.stop_during;
+    ports_.lookup_error = c.lookup_error;
+    std::vector<PathResult> results;
+    {
+        const testing::ScopedFaultHook hook([this](FileCall call) { return ports_.fault(call); });
+        results = run_batch_recording(listed_paths(wxString::FromUTF8(c.list)), ports_);
+    }
+    EXPECT_EQ(ports_.steps, c.steps);
+    ASSERT_EQ(results.size(), c.results.size());
+    for (std::size_t i = 0; i < results.size(); ++i) {
+        const std::string recorded = results[i].shown.utf8_string() + " | " + outcome_text(results[i]).utf8_string();
+        std::string expected = c.results[i];
+        // The system words the reason of a look-up that fails: only its start is ours.
+        if (expected.ends_with("…")) {
+            expected.resize(expected.size() - std::string("…").size());
+            EXPECT_TRUE(recorded.starts_with(expected)) << recorded;
+        } else {
+            EXPECT_EQ(recorded, expected);
+        }
+        EXPECT_EQ(results[i].listed, listed_paths(wxString::FromUTF8(c.list))[i]);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, BatchRecordCases,
+    ::testing::Values(
+        RecordCase{"every_outcome_in_order",
+                   "a.brl\n clean.brl \ngone.brl\nfolder.brl\nkept.brl\n\"a.brl\"",
+                   {"start 1/6 a.brl", "clean a.brl", "start 2/6 clean.brl", "clean clean.brl",
+                    "start 3/6 gone.brl", "start 4/6 folder.brl", "start 5/6 kept.brl", "clean kept.brl",
+                    "start 6/6 \"a.brl\"", "clean a.brl"},
+                   {"a.brl | 已整理", "clean.brl | 不需變更", "gone.brl | 檔案不存在", "folder.brl | 檔案不存在",
+                    "kept.brl | 已整理，原本內容的副本留在：kept.original.brl", "a.brl | 已整理"}},
+        RecordCase{.name = "failure_goes_on",
+                   .list = "notes.txt\na.brl",
+                   .steps = {"start 1/2 notes.txt", "clean notes.txt", "start 2/2 a.brl", "clean a.brl"},
+                   .results = {"notes.txt | 失敗：disk full", "a.brl | 已整理"},
+                   .failing = "notes.txt"},
+        RecordCase{.name = "file_too_large_for_memory_goes_on",
+                   .list = "notes.txt\na.brl",
+                   .steps = {"start 1/2 notes.txt", "clean notes.txt", "start 2/2 a.brl", "clean a.brl"},
+                   .results = {"notes.txt | 失敗：" + std::string(too_large_for_memory("notes.txt").what()),
+                               "a.brl | 已整理"},
+                   .out_of_memory = "notes.txt"},
+        RecordCase{.name = "stop_after_the_file_in_hand",
+                   .list = "a.brl\nnotes.txt\ngone.brl\na.brl",
+                   .steps = {"start 1/4 a.brl", "clean a.brl", "start 2/4 notes.txt", "clean notes.txt"},
+                   .results = {"a.brl | 已整理", "notes.txt | 已整理", "gone.brl | 未處理", "a.brl | 未處理"},
+                   .stop_during = "notes.txt"},
+        RecordCase{.name = "stop_during_the_last_file_leaves_nothing_unprocessed",
+                   .list = "a.brl\nnotes.txt",
+                   .steps = {"start 1/2 a.brl", "clean a.brl", "start 2/2 notes.txt", "clean notes.txt"},
+                   .results = {"a.brl | 已整理", "notes.txt | 已整理"},
+                   .stop_during = "notes.txt"},
+        RecordCase{.name = "unreachable_path_is_a_failure_and_goes_on",
+                   .list = "a.brl\nnotes.txt\ngone.brl",
+                   .steps = {"start 1/3 a.brl", "clean a.brl", "start 2/3 notes.txt", "start 3/3 gone.brl"},
+                   .results = {"a.brl | 已整理", "notes.txt | 失敗：無法開啟檔案「notes.txt」來讀取：…",
+                               "gone.brl | 失敗：無法開啟檔案「gone.brl」來讀取：…"},
+                   .lookup_error = kPermissionDenied},
+        RecordCase{"empty_list_records_nothing", " \n", {}, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FailureMessage, EndsWithThePathsNotProcessed)
+{
+    const Message failure = failure_message(wxString::FromUTF8("b.brl"), "R");
+    EXPECT_EQ(with_paths_not_processed(failure, 0), failure);
+    EXPECT_EQ(with_paths_not_processed(failure, 30).text.utf8_string(),
+              "處理失敗：\n\nb.brl\n\nR\n\n清單中其後的 30 個路徑未處理。");
 }
 
 TEST(FailureMessage, NamesThePathAndTheReason)

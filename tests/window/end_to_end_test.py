@@ -12,11 +12,12 @@ import warnings
 
 import pyatspi
 
-from window_driver import RunningProgram
+from window_driver import RunningProgram, wait_for
 
 PROGRAM = sys.argv.pop(1)
 LABEL = "輸入或貼上檔案路徑（一行一個）："
 START = "送出開始處理"
+BATCH_MODE = "整批處理，最後列出結果"
 SEPARATOR = b" -----------------------------------#"
 # Caption, text and kind (which sets the icon) of each box, in order.
 BATCH_MESSAGES = [
@@ -24,7 +25,7 @@ BATCH_MESSAGES = [
     ("完成", "已處理完成：\n\n-資 料/第 一.brl", "Information"),
     ("錯誤", "檔案不存在：\nnope.brl", "Error"),
     ("錯誤", "檔案不存在：\nfolder.brl", "Error"),
-    ("完成", "全部檔案處理完成！", "Information"),
+    ("完成", "全部檔案處理完成！\n共 4 個：已整理 2、不需變更 0、檔案不存在 2、失敗 0、未處理 0", "Information"),
 ]
 
 
@@ -80,9 +81,39 @@ class EndToEnd(unittest.TestCase):
 
         # Pressing again runs the same list again; the files are clean already.
         program.press(START)
-        for message in BATCH_MESSAGES:
+        unchanged = "\n\n內容原本就已整理好，檔案未變更。"
+        again = [BATCH_MESSAGES[0][:1] + (BATCH_MESSAGES[0][1] + unchanged,) + BATCH_MESSAGES[0][2:],
+                 BATCH_MESSAGES[1][:1] + (BATCH_MESSAGES[1][1] + unchanged,) + BATCH_MESSAGES[1][2:],
+                 BATCH_MESSAGES[2], BATCH_MESSAGES[3],
+                 ("完成", "全部檔案處理完成！\n共 4 個：已整理 0、不需變更 2、檔案不存在 2、失敗 0、未處理 0",
+                  "Information")]
+        for message in again:
             self.expect_message(program, *message)
         self.assertEqual(self.read("a.brl"), b"abc\r\n" + SEPARATOR + b"1\r\n")
+
+    def test_batch_mode_shows_no_box_and_a_table_a_screen_reader_reads(self):
+        self.write("a.brl", b"abc  \n\n\np#.1\n")
+        self.write("clean.brl", b"x\r\n")
+        self.write("binary.brl", b"a\0b\n")
+        program = self.start()
+        program.type_file_list("a.brl\nnope.brl\n clean.brl\nbinary.brl\n")
+        program.check(BATCH_MODE)
+        program.press(START)
+
+        dialog, labels, headings, rows = program.results_dialog()
+        self.assertIn("共 4 個：已整理 1、不需變更 1、檔案不存在 1、失敗 1、未處理 0", labels)
+        self.assertEqual(headings, ["結果", "路徑"])
+        self.assertEqual(rows[:3], [("已整理", "a.brl"), ("檔案不存在", "nope.brl"), ("不需變更", "clean.brl")])
+        self.assertEqual(len(rows), 4)
+        self.assertTrue(rows[3][0].startswith("失敗："), rows[3])
+        self.assertGreater(len(rows[3][0]), len("失敗："))
+        self.assertEqual(rows[3][1], "binary.brl")
+        self.assertEqual(self.read("a.brl"), b"abc\r\n" + SEPARATOR + b"1\r\n")
+        self.assertEqual(self.read("binary.brl"), b"a\0b\n")
+
+        program.press_in(dialog, "只留下未完成的檔案")
+        wait_for("the list of what is left", lambda: program.file_list() == "nope.brl\nbinary.brl")
+        program.no_message_box(1)
 
     def test_closing_during_a_batch_ends_it_after_the_file_in_hand(self):
         self.write("first.brl", b"a  \n")

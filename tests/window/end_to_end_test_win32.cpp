@@ -8,6 +8,7 @@
 
 #include <oleacc.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -29,6 +30,7 @@ fs::path program_under_test;
 const std::string kLabel = "輸入或貼上檔案路徑（一行一個）：";
 const std::string kChoose = "選擇檔案";
 const std::string kStart = "送出開始處理";
+const std::string kBatchMode = "整批處理，最後列出結果";
 const std::string kSeparator = " -----------------------------------#";
 
 std::wstring wide(std::string_view utf8)
@@ -98,7 +100,7 @@ TEST_F(EndToEnd, EmptyListSaysNoInput)
     for (const char* list : {"", " \r\n\t\r\n"}) {
         program.type_file_list(wide(list));
         program.press(wide(kStart));
-        expect_message("錯誤", "沒有輸入檔案！");
+        expect_message("錯誤", "沒有輸入檔案！\n\n請在上面的框中輸入或貼上檔案路徑，或按「選擇檔案」。");
         EXPECT_TRUE(program.no_message_box(std::chrono::seconds(1))) << "after the list \"" << list << "\"";
     }
 }
@@ -121,9 +123,11 @@ TEST_F(EndToEnd, BatchCleansListedFilesAndReportsEach)
     expect_message("完成", "已處理完成：\n\n資料 夾\\第 一.brl");
     expect_message("錯誤", "檔案不存在：\nnope.brl");
     expect_message("錯誤", "檔案不存在：\nfolder.brl");
-    expect_message("完成", "已處理完成：\n\na.brl");
-    expect_message("完成", "已處理完成：\n\n" + utf8(path("a.brl").wstring()));
-    expect_message("完成", "全部檔案處理完成！");
+    // The same file again: it is clean by now, and nothing is written.
+    const std::string unchanged = "\n\n內容原本就已整理好，檔案未變更。";
+    expect_message("完成", "已處理完成：\n\na.brl" + unchanged);
+    expect_message("完成", "已處理完成：\n\n" + utf8(path("a.brl").wstring()) + unchanged);
+    expect_message("完成", "全部檔案處理完成！\n共 6 個：已整理 2、不需變更 2、檔案不存在 2、失敗 0、未處理 0");
     EXPECT_TRUE(program.no_message_box(std::chrono::seconds(1)));
 
     EXPECT_EQ(read("a.brl"), "abc\r\n" + kSeparator + "1\r\n");
@@ -159,6 +163,42 @@ TEST_F(EndToEnd, ChosenFileIsMergedIntoTheList)
     // The box keeps its own CR LF line breaks.
     EXPECT_EQ(utf8(program.file_list()), " typed \r\n" + utf8(path("選 擇.brl").wstring()));
     EXPECT_EQ(read("選 擇.brl"), "a\n");
+}
+
+TEST_F(EndToEnd, BatchModeShowsNoBoxAndListsTheResults)
+{
+    write("a.brl", "abc  \n\n\np#.1\n");
+    write("clean.brl", "x\r\n");
+    const RunningProgram& program = start();
+    program.type_file_list(L"a.brl\r\nnope.brl\r\n clean.brl");
+    EXPECT_FALSE(program.checked(wide(kBatchMode))) << "nothing is remembered between runs";
+    program.press(wide(kBatchMode));
+    robot::wait_until("the check box to be ticked", [&] { return program.checked(wide(kBatchMode)); });
+    program.press(wide(kStart));
+
+    const HWND results = program.dialog(wide("處理結果"));
+    EXPECT_TRUE(program.no_message_box(std::chrono::milliseconds(0)));
+    std::vector<std::string> texts;
+    for (const std::wstring& text : RunningProgram::static_texts(results)) texts.push_back(utf8(text));
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "共 3 個：已整理 1、不需變更 1、檔案不存在 1、失敗 0、未處理 0"),
+              texts.end());
+    // What a screen reader reads of the table: a row each, with its outcome and path.
+    const HWND table = RunningProgram::control_with_role(results, ROLE_SYSTEM_LIST);
+    ASSERT_NE(table, nullptr) << "no control of the dialog is a list to oleacc";
+    const std::vector<std::wstring> rows = robot::accessible_children(table);
+    ASSERT_EQ(rows.size(), 3U);
+    const std::pair<std::string, std::string> expected[] = {
+        {"已整理", "a.brl"}, {"檔案不存在", "nope.brl"}, {"不需變更", "clean.brl"}};
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+        const std::string name = utf8(rows[row]);
+        EXPECT_NE(name.find(expected[row].first), std::string::npos) << row << ": " << name;
+        EXPECT_NE(name.find(expected[row].second), std::string::npos) << row << ": " << name;
+    }
+    EXPECT_EQ(read("a.brl"), "abc\r\n" + kSeparator + "1\r\n");
+
+    program.press_in(results, wide("只留下未完成的檔案"));
+    EXPECT_EQ(utf8(program.file_list()), "nope.brl");
+    EXPECT_TRUE(program.no_message_box(std::chrono::seconds(1)));
 }
 
 // Two real reasons a file cannot be cleaned: it is read-only, or another
@@ -237,6 +277,7 @@ TEST_P(FailureEndsTheBatch, WithTheFailureBoxAndTheFileUnchanged)
         EXPECT_EQ(text.substr(0, start.size()), start);
         EXPECT_NE(text.find(GetParam().refusal, start.size()), std::string::npos) << text;
         EXPECT_EQ(text.find("stuck.brl", start.size()), std::string::npos) << "the path is named once: " << text;
+        EXPECT_TRUE(text.ends_with("\n\n清單中其後的 1 個路徑未處理。")) << text;
         program.dismiss(failure);
         EXPECT_TRUE(program.no_message_box(std::chrono::milliseconds(1500)));
         EXPECT_TRUE(program.running());

@@ -1,11 +1,17 @@
+#include "failure_message.h"
 #include "fault_hook.h"
 #include "main_frame.h"
+#include "results_dialog.h"
+#include "results_table.h"
 #include "platform.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/clipbrd.h>
+#include <wx/gauge.h>
 #include <wx/dataobj.h>
 #include <wx/dnd.h>
 #include <wx/sizer.h>
@@ -32,7 +38,12 @@
 #include <cerrno>
 #endif
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <vector>
 #include <iostream>
 #include <sstream>
@@ -78,6 +89,12 @@ public:
         expectation.prefix_ = true;
         return expectation;
     }
+    // For a text known by its start and its end (the failure box's last paragraph).
+    ExpectMessage endingWith(std::string end) &&
+    {
+        suffix_ = std::move(end);
+        return std::move(*this);
+    }
     // Does something more while the box shows, as the user could.
     ExpectMessage whileShown(std::function<void()> action) &&
     {
@@ -95,6 +112,7 @@ protected:
         } else {
             EXPECT_EQ(text, text_);
         }
+        EXPECT_TRUE(text.ends_with(suffix_)) << text;
         EXPECT_EQ(dialog->GetCaption().utf8_string(), caption_) << text;
         const long style = dialog->GetMessageDialogStyle();
         EXPECT_EQ(style & wxICON_MASK, icon_) << text;
@@ -109,6 +127,7 @@ private:
     std::string caption_;
     long icon_;
     bool prefix_ = false;
+    std::string suffix_;
     std::function<void()> whileShown_;
 };
 
@@ -202,6 +221,46 @@ private:
     std::function<void(wxFileDialog&)> inspect_;
 };
 
+// Cleans with the engine, holding each file until the test lets it go.
+class Gate {
+public:
+    FileCleaner cleaner()
+    {
+        return [this](const fs::path& file) {
+            std::unique_lock lock(mutex_);
+            ++entered_;
+            opened_.wait(lock, [this] { return open_ > 0; });
+            --open_;
+            return myDelBrlPgsl(file);
+        };
+    }
+    /// Lets every file through from now on.
+    void open()
+    {
+        const std::lock_guard lock(mutex_);
+        open_ = 1 << 20;
+        opened_.notify_all();
+    }
+    /// Lets one file through.
+    void letOneThrough()
+    {
+        const std::lock_guard lock(mutex_);
+        ++open_;
+        opened_.notify_all();
+    }
+    [[nodiscard]] int entered()
+    {
+        const std::lock_guard lock(mutex_);
+        return entered_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable opened_;
+    int open_ = 0;
+    int entered_ = 0;
+};
+
 class MainFrameTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -211,10 +270,33 @@ protected:
     }
     void TearDown() override
     {
+        gate_.open();  // a test that failed half-way must not leave a file held
         if (frame_ == nullptr) return;  // closed by the test
         frame_->Destroy();
         wxTheApp->ProcessIdle();  // deletes the destroyed frame
     }
+
+    wxCheckBox& batchMode() const
+    {
+        for (wxWindow* child : frame_->GetChildren().front()->GetChildren()) {
+            if (auto* box = dynamic_cast<wxCheckBox*>(child)) return *box;
+        }
+        throw std::logic_error("the window has no check box");
+    }
+
+    // A window whose files are cleaned by the engine, each once gate_ lets it through.
+    void useGate() { useCleaner(gate_.cleaner()); }
+
+    // A window whose files are cleaned by `clean` instead of the engine alone.
+    void useCleaner(FileCleaner clean)
+    {
+        frame_->Destroy();
+        wxTheApp->ProcessIdle();
+        frame_ = new MainFrame(std::move(clean));
+        frame_->Show();
+    }
+
+    wxWindow* control(const char* label) const { return wxWindow::FindWindowByLabel(wxString::FromUTF8(label), frame_); }
 
     wxTextCtrl& list() const
     {
@@ -242,44 +324,58 @@ protected:
         list().SetValue(text);
     }
 
+    Gate gate_;  // for a window made by useGate()
     MainFrame* frame_ = nullptr;
     testing::TempDir dir_;
 };
 
 constexpr const char* kStart = "送出開始處理";
 constexpr const char* kChoose = "選擇檔案";
+constexpr const char* kBatchMode = "整批處理，最後列出結果";
+constexpr const char* kStop = "停止";
 const std::string kSeparator = " -----------------------------------#";
 
-TEST_F(MainFrameTest, LayoutHasTheFourItems)
+TEST_F(MainFrameTest, LayoutHasTheFourItemsAndTheBatchModeBox)
 {
     EXPECT_EQ(frame_->GetTitle(), "Velmora");
     EXPECT_EQ(frame_->GetSize(), frame_->FromDIP(wxSize(700, 450)));
     wxSizer* vbox = frame_->GetChildren().front()->GetSizer();
     ASSERT_NE(vbox, nullptr);
-    ASSERT_EQ(vbox->GetItemCount(), 4U);
+    // The check box under the list; the gauge and its line show only while a
+    // batch-mode run goes on.
+    ASSERT_EQ(vbox->GetItemCount(), 7U);
 
     struct Item {
         std::string label;
         int proportion;
         int flags;
+        bool shown;
     };
-    const Item items[] = {{"輸入或貼上檔案路徑（一行一個）：", 0, wxALL},
-                          {"", 1, wxEXPAND | wxALL},
-                          {kChoose, 0, wxALL},
-                          {kStart, 0, wxALL}};
-    for (std::size_t i = 0; i < 4; ++i) {
+    const Item items[] = {{"輸入或貼上檔案路徑（一行一個）：", 0, wxALL, true},
+                          {"", 1, wxEXPAND | wxALL, true},
+                          {kBatchMode, 0, wxALL, true},
+                          {kChoose, 0, wxALL, true},
+                          {kStart, 0, wxALL, true},
+                          {"", 0, wxEXPAND | wxALL, false},
+                          {"", 0, wxEXPAND | wxALL, false}};
+    for (std::size_t i = 0; i < 7; ++i) {
         const wxSizerItem* item = vbox->GetItem(i);
         ASSERT_TRUE(item->IsWindow());
         EXPECT_EQ(item->GetWindow()->GetLabel().utf8_string(), items[i].label) << i;
         EXPECT_EQ(item->GetProportion(), items[i].proportion) << i;
         EXPECT_EQ(item->GetFlag(), items[i].flags) << i;
         EXPECT_EQ(item->GetBorder(), 5) << i;
+        EXPECT_EQ(item->GetWindow()->IsShown(), items[i].shown) << i;
     }
     EXPECT_NE(dynamic_cast<wxStaticText*>(vbox->GetItem(std::size_t{0})->GetWindow()), nullptr);
     EXPECT_EQ(vbox->GetItem(1)->GetWindow(), &list());
-    EXPECT_NE(dynamic_cast<wxButton*>(vbox->GetItem(2)->GetWindow()), nullptr);
+    EXPECT_EQ(vbox->GetItem(2)->GetWindow(), &batchMode());
     EXPECT_NE(dynamic_cast<wxButton*>(vbox->GetItem(3)->GetWindow()), nullptr);
+    EXPECT_NE(dynamic_cast<wxButton*>(vbox->GetItem(4)->GetWindow()), nullptr);
+    EXPECT_NE(dynamic_cast<wxGauge*>(vbox->GetItem(5)->GetWindow()), nullptr);
+    EXPECT_NE(dynamic_cast<wxStaticText*>(vbox->GetItem(6)->GetWindow()), nullptr);
 
+    EXPECT_FALSE(batchMode().IsChecked()) << "nothing is remembered between runs";
     EXPECT_TRUE(list().IsMultiLine());
     EXPECT_TRUE(list().IsEditable());
     EXPECT_TRUE(list().IsEmpty());
@@ -290,7 +386,10 @@ TEST_F(MainFrameTest, LayoutHasTheFourItems)
 TEST_F(MainFrameTest, EmptyListSaysNoInput)
 {
     list().SetValue(" \n\t\n");
-    wxTEST_DIALOG(click(kStart), ExpectMessage("沒有輸入檔案！", "錯誤", wxICON_ERROR));
+    const ExpectMessage noInput("沒有輸入檔案！\n\n請在上面的框中輸入或貼上檔案路徑，或按「選擇檔案」。", "錯誤", wxICON_ERROR);
+    wxTEST_DIALOG(click(kStart), noInput);
+    batchMode().SetValue(true);
+    wxTEST_DIALOG(click(kStart), noInput);
 }
 
 TEST_F(MainFrameTest, BatchCleansReportsAndEnds)
@@ -308,8 +407,10 @@ TEST_F(MainFrameTest, BatchCleansReportsAndEnds)
                   ExpectMessage("已處理完成：\n\n" + path, "完成", wxICON_INFORMATION),
                   ExpectMessage("檔案不存在：\n" + gone, "錯誤", wxICON_ERROR),
                   ExpectMessage("檔案不存在：\n" + folder, "錯誤", wxICON_ERROR),
-                  ExpectMessage("已處理完成：\n\n" + path, "完成", wxICON_INFORMATION),
-                  ExpectMessage("全部檔案處理完成！", "完成", wxICON_INFORMATION));
+                  ExpectMessage("已處理完成：\n\n" + path + "\n\n內容原本就已整理好，檔案未變更。", "完成",
+                                wxICON_INFORMATION),
+                  ExpectMessage("全部檔案處理完成！\n共 4 個：已整理 1、不需變更 1、檔案不存在 2、失敗 0、未處理 0",
+                                "完成", wxICON_INFORMATION));
 
     EXPECT_EQ(testing::read_bytes(file), "abc\r\n" + kSeparator + "1\r\n");
     EXPECT_EQ(list().GetValue(), before);
@@ -353,7 +454,8 @@ TEST_F(MainFrameTest, FailingFileEndsTheBatchWithTheFailureBox)
         const FileSizeLimit limit(2048);
         wxTEST_DIALOG(click(kStart),
                       ExpectMessage("已處理完成：\n\n" + first.string(), "完成", wxICON_INFORMATION),
-                      ExpectMessage::startingWith("處理失敗：\n\n" + failing.string() + "\n\n", "錯誤", wxICON_ERROR));
+                      ExpectMessage::startingWith("處理失敗：\n\n" + failing.string() + "\n\n", "錯誤", wxICON_ERROR)
+                          .endingWith("\n\n清單中其後的 1 個路徑未處理。"));
     }
     std::cerr.rdbuf(cerr);
 
@@ -366,10 +468,12 @@ TEST_F(MainFrameTest, FailingFileEndsTheBatchWithTheFailureBox)
 
     // The window stays usable: the same list runs again once the limit is gone.
     wxTEST_DIALOG(click(kStart),
-                  ExpectMessage("已處理完成：\n\n" + first.string(), "完成", wxICON_INFORMATION),
+                  ExpectMessage("已處理完成：\n\n" + first.string() + "\n\n內容原本就已整理好，檔案未變更。", "完成",
+                                wxICON_INFORMATION),
                   ExpectMessage("已處理完成：\n\n" + failing.string(), "完成", wxICON_INFORMATION),
                   ExpectMessage("已處理完成：\n\n" + after.string(), "完成", wxICON_INFORMATION),
-                  ExpectMessage("全部檔案處理完成！", "完成", wxICON_INFORMATION));
+                  ExpectMessage("全部檔案處理完成！\n共 3 個：已整理 2、不需變更 1、檔案不存在 0、失敗 0、未處理 0", "完成",
+                                wxICON_INFORMATION));
 }
 #endif  // POSIX file-size limit
 
@@ -500,7 +604,8 @@ TEST_F(MainFrameTest, CleanedFileWhoseCopyStaysIsDoneAndTheBatchGoesOn)
                                                   "完成", wxICON_INFORMATION),
                       ExpectMessage::startingWith("已處理完成：\n\n" + after.string() + "\n\n", "完成",
                                                   wxICON_INFORMATION),
-                      ExpectMessage("全部檔案處理完成！", "完成", wxICON_INFORMATION));
+                      ExpectMessage("全部檔案處理完成！\n共 2 個：已整理 2、不需變更 0、檔案不存在 0、失敗 0、未處理 0",
+                                    "完成", wxICON_INFORMATION));
     }
     EXPECT_EQ(testing::read_bytes(first), "a\r\n");
     EXPECT_EQ(testing::read_bytes(after), "b\r\n");
@@ -536,6 +641,236 @@ TEST_F(MainFrameTest, ClosingWithoutABatchClosesAtOnce)
     frame_ = nullptr;
 }
 
+// A dialog that is not to show at all.
+class NoDialog : public wxExpectModalBase<wxDialog, NoDialog> {
+protected:
+    int OnInvoked(wxDialog* dialog) const override
+    {
+        ADD_FAILURE() << "a dialog showed: " << dialog->GetTitle().utf8_string();
+        return wxID_CANCEL;
+    }
+};
+
+// Runs the event loop until `done`, as the window would between clicks.
+bool runUntil(const std::function<bool()>& done)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        wxTheApp->ProcessPendingEvents();
+        wxTheApp->Yield(true);
+        wxMilliSleep(5);
+    }
+    return true;
+}
+
+// The results dialog with its title, counts, headings, rows and buttons; answers `answer`.
+class ExpectResults : public wxExpectModalBase<ResultsDialog, ExpectResults> {
+public:
+    ExpectResults(std::string counts, std::vector<std::pair<std::string, std::string>> rows, int answer = wxID_CLOSE)
+        : counts_(std::move(counts)), rows_(std::move(rows)), answer_(answer)
+    {
+    }
+
+protected:
+    int OnInvoked(ResultsDialog* dialog) const override
+    {
+        EXPECT_EQ(dialog->GetTitle().utf8_string(), "處理結果");
+        EXPECT_NE(wxWindow::FindWindowByLabel(wxString::FromUTF8(counts_), dialog), nullptr) << counts_;
+        for (const char* label : {"複製", "儲存記錄…", "只留下未完成的檔案", "關閉"}) {
+            EXPECT_NE(wxWindow::FindWindowByLabel(wxString::FromUTF8(label), dialog), nullptr) << label;
+        }
+        const std::vector<std::vector<wxString>> cells = results_table_cells(dialog->table());
+        std::vector<std::pair<std::string, std::string>> rows;
+        for (const std::vector<wxString>& row : cells) {
+            EXPECT_EQ(row.size(), 2U);
+            if (row.size() == 2) rows.emplace_back(row[0].utf8_string(), row[1].utf8_string());
+        }
+        EXPECT_FALSE(rows.empty()) << "no column headings";
+        if (rows.empty()) return answer_;
+        EXPECT_EQ(rows.front(), (std::pair<std::string, std::string>{"結果", "路徑"}));
+        rows.erase(rows.begin());
+        EXPECT_EQ(rows, rows_);
+        return answer_;
+    }
+    wxString GetDefaultDescription() const override { return "the results dialog"; }
+
+private:
+    std::string counts_;
+    std::vector<std::pair<std::string, std::string>> rows_;
+    int answer_;
+};
+
+TEST_F(MainFrameTest, BatchModeShowsNoBoxAndListsEveryOutcome)
+{
+    const fs::path dirty = dir_.path() / u8"書 one.brl";
+    const fs::path clean = dir_ / "clean.brl";
+    testing::write_bytes(dirty, "abc  \n\n\np4#1\n");
+    testing::write_bytes(clean, "a\r\n");
+    testing::write_bytes(dir_ / "binary.brl", std::string("a\0b\n", 4));
+    fs::create_directory(dir_ / "folder.brl");
+    setList(dir_.path(), {" $DIR/書 one.brl ", "$DIR/gone.brl", "", "$DIR/clean.brl", "$DIR/binary.brl",
+                          "$DIR/folder.brl"});
+    const wxString before = list().GetValue();
+    batchMode().SetValue(true);
+
+    const std::string d = dir_.path().string();
+    wxTEST_DIALOG(
+        {
+            click(kStart);
+            EXPECT_TRUE(runUntil([&] { return !frame_->batchRunning(); }));
+        },
+        ExpectResults("共 5 個：已整理 1、不需變更 1、檔案不存在 2、失敗 1、未處理 0",
+                      {{"已整理", d + "/書 one.brl"},
+                       {"檔案不存在", d + "/gone.brl"},
+                       {"不需變更", d + "/clean.brl"},
+                       {"失敗：" + testing::reason_of(dir_ / "binary.brl"), d + "/binary.brl"},
+                       {"檔案不存在", d + "/folder.brl"}}));
+
+    EXPECT_EQ(testing::read_bytes(dirty), "abc\r\n" + kSeparator + "1\r\n");
+    EXPECT_EQ(testing::read_bytes(clean), "a\r\n");
+    EXPECT_EQ(list().GetValue(), before);
+    EXPECT_TRUE(list().IsEnabled());
+    EXPECT_TRUE(batchMode().IsEnabled());
+    EXPECT_TRUE(control(kChoose)->IsEnabled());
+    EXPECT_NE(control(kStart), nullptr) << "the start button reads 送出開始處理 again";
+}
+
+TEST_F(MainFrameTest, StopEndsTheBatchAfterTheFileInHandAndTheListKeepsWhatIsLeft)
+{
+    Gate& gate = gate_;
+    useGate();
+    for (const char* name : {"a.brl", "b.brl", "c.brl"}) testing::write_bytes(dir_ / name, "x  \n");
+    setList(dir_.path(), {"$DIR/a.brl", "$DIR/gone.brl", "$DIR/b.brl", "$DIR/c.brl"});
+    batchMode().SetValue(true);
+    const std::string d = dir_.path().string();
+
+    wxTEST_DIALOG(
+        {
+            click(kStart);
+            ASSERT_TRUE(runUntil([&] { return gate.entered() == 1; }));
+            // While the file is in hand the window answers: progress shows, the list cannot change.
+            ASSERT_TRUE(runUntil([&] { return control(("第 1／4 個：" + d + "/a.brl").c_str()) != nullptr; }));
+            EXPECT_FALSE(list().IsEnabled());
+            EXPECT_FALSE(batchMode().IsEnabled());
+            EXPECT_FALSE(control(kChoose)->IsEnabled());
+            EXPECT_EQ(control(kStart), nullptr);
+            click(kStop);
+            EXPECT_FALSE(control(kStop)->IsEnabled());
+            gate.letOneThrough();
+            EXPECT_TRUE(runUntil([&] { return !frame_->batchRunning(); }));
+        },
+        ExpectResults("共 4 個：已整理 1、不需變更 0、檔案不存在 0、失敗 0、未處理 3",
+                      {{"已整理", d + "/a.brl"}, {"未處理", d + "/gone.brl"}, {"未處理", d + "/b.brl"},
+                       {"未處理", d + "/c.brl"}},
+                      ResultsDialog::kKeepUnfinished));
+
+    EXPECT_EQ(gate.entered(), 1);
+    EXPECT_EQ(testing::read_bytes(dir_ / "a.brl"), "x\r\n");
+    EXPECT_EQ(testing::read_bytes(dir_ / "b.brl"), "x  \n");
+    EXPECT_EQ(list().GetValue().utf8_string(), d + "/gone.brl\n" + d + "/b.brl\n" + d + "/c.brl");
+    EXPECT_TRUE(list().IsEnabled());
+}
+
+TEST_F(MainFrameTest, ClosingDuringBatchModeClosesAfterTheFileInHand)
+{
+    Gate& gate = gate_;
+    useGate();
+    testing::write_bytes(dir_ / "a.brl", "x  \n");
+    testing::write_bytes(dir_ / "b.brl", "x  \n");
+    setList(dir_.path(), {"$DIR/a.brl", "$DIR/b.brl"});
+    batchMode().SetValue(true);
+    MainFrame* const frame = frame_;
+
+    // No results dialog: the window goes once the file in hand is done.
+    wxTEST_DIALOG(
+        {
+        click(kStart);
+        ASSERT_TRUE(runUntil([&] { return gate.entered() == 1; }));
+        EXPECT_FALSE(frame->Close());
+        EXPECT_NE(wxTopLevelWindows.Find(frame), nullptr);
+        gate.letOneThrough();
+        EXPECT_TRUE(runUntil([&] {
+            wxTheApp->ProcessIdle();  // deletes the destroyed frame
+            return wxTopLevelWindows.Find(frame) == nullptr;
+        }));
+        },
+        NoDialog().Optional());
+    frame_ = nullptr;
+    EXPECT_EQ(testing::read_bytes(dir_ / "a.brl"), "x\r\n");
+    EXPECT_EQ(testing::read_bytes(dir_ / "b.brl"), "x  \n");
+}
+
+// The two ways to take the table away: the clipboard and a saved record.
+TEST_F(MainFrameTest, ResultsAreCopiedAndSaved)
+{
+    const std::vector<PathResult> results{
+        {"a.brl", "a.brl", PathOutcome::cleaned, {}},
+        {"gone.brl", "gone.brl", PathOutcome::missing, {}},
+    };
+    ResultsDialog dialog(frame_, results);
+    const auto press = [&](const char* label) {
+        wxWindow* button = wxWindow::FindWindowByLabel(wxString::FromUTF8(label), &dialog);
+        ASSERT_NE(button, nullptr) << label;
+        wxCommandEvent event(wxEVT_BUTTON, button->GetId());
+        event.SetEventObject(button);
+        button->HandleWindowEvent(event);
+    };
+
+    press("複製");
+    wxTextDataObject copied;
+    {
+        wxClipboardLocker locker;
+        ASSERT_FALSE(!locker);
+        ASSERT_TRUE(wxTheClipboard->GetData(copied));
+    }
+    EXPECT_EQ(copied.GetText(), results_as_text(results));
+
+    if (!kDialogChoiceCanBeSet) {
+        GTEST_SKIP() << "wxWidgets' Windows file dialog takes a choice only from the dialog shown; "
+                        "the record's writing is tested on its own";
+    }
+    const fs::path record = dir_.path() / u8"記 錄.txt";
+    class ExpectSaveDialog : public wxExpectModalBase<wxFileDialog, ExpectSaveDialog> {
+    public:
+        explicit ExpectSaveDialog(wxString choice) : choice_(std::move(choice)) {}
+
+    protected:
+        int OnInvoked(wxFileDialog* save) const override
+        {
+            EXPECT_TRUE(save->HasFlag(wxFD_SAVE));
+            EXPECT_TRUE(save->HasFlag(wxFD_OVERWRITE_PROMPT));
+            save->SetPath(choice_);
+            for (int round = 0; round < 200 && save->GetPath() != choice_; ++round) {
+                wxTheApp->Yield(true);
+                wxMilliSleep(10);
+            }
+            return wxID_OK;
+        }
+
+    private:
+        wxString choice_;
+    };
+    wxTEST_DIALOG(press("儲存記錄…"), ExpectSaveDialog(wxString::FromUTF8(record.string())));
+    EXPECT_EQ(testing::read_bytes(record), results_record(results));
+}
+
+TEST(SaveRecord, WritesTheBytesOrSaysWhy)
+{
+    const testing::TempDir dir;
+    const auto named = [](const fs::path& path) {
+        const std::u8string utf8 = path.u8string();
+        return wxString::FromUTF8(reinterpret_cast<const char*>(utf8.c_str()));
+    };
+    const fs::path file = dir.path() / u8"記錄.txt";
+    testing::write_bytes(file, "an older, longer record");
+    EXPECT_EQ(save_record(named(file), "\xEF\xBB\xBFok\r\n"), std::nullopt);
+    EXPECT_EQ(testing::read_bytes(file), "\xEF\xBB\xBFok\r\n");
+    const std::optional<wxString> reason = save_record(named(dir.path() / "no such folder" / "r.txt"), "x");
+    ASSERT_TRUE(reason.has_value());
+    EXPECT_FALSE(reason->empty());
+}
+
 #ifndef _WIN32
 // A name from an old archive, with a Big5 byte that is no UTF-8, dropped
 // from the file manager (which hands over a file:// address), pasted as
@@ -557,7 +892,8 @@ TEST_F(MainFrameTest, NameThatIsNotUtf8ReachesTheFile)
         testing::write_bytes(file, bytes + "  \n");
         wxTEST_DIALOG(click(kStart),
                       ExpectMessage("已處理完成：\n\n" + shown.utf8_string(), "完成", wxICON_INFORMATION),
-                      ExpectMessage("全部檔案處理完成！", "完成", wxICON_INFORMATION));
+                      ExpectMessage("全部檔案處理完成！\n共 1 個：已整理 1、不需變更 0、檔案不存在 0、失敗 0、未處理 0",
+                                    "完成", wxICON_INFORMATION));
         EXPECT_EQ(testing::read_bytes(file), bytes + "\r\n");
     };
     expect_cleaned("dropped");

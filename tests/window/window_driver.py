@@ -195,6 +195,44 @@ class RunningProgram:
             return names if len(names) == 1 else None
         return wait_for("one dialog window with a title", titles).pop()
 
+    def check(self, label):
+        """Ticks a check box with the pointer, as the user would."""
+        box = self.find(pyatspi.ROLE_CHECK_BOX, label)
+        if not box.getState().contains(pyatspi.STATE_CHECKED):
+            self.click(box)
+        wait_for(f"{label!r} to be ticked", lambda: box.getState().contains(pyatspi.STATE_CHECKED))
+
+    def results_dialog(self, title="處理結果", seconds=WAIT_SECONDS):
+        """The results dialog once shown: the node, the labels it shows, the
+        table's column headings and its rows of cell texts, as a screen reader reads them."""
+        def shown():
+            for child in self.app:
+                # GTK shows a wx dialog as a top-level window of its own: a frame.
+                if (child is not None and child.getRole() in (pyatspi.ROLE_DIALOG, pyatspi.ROLE_FRAME)
+                        and child.name == title and is_showing(child)):
+                    return child
+            return None
+        dialog = wait_for(f"the dialog {title!r}", shown, seconds)
+        labels = [node.name for node in descendants(dialog)
+                  if node.getRole() == pyatspi.ROLE_LABEL and node.name and is_showing(node)]
+        tables = [node for node in descendants(dialog)
+                  if node.getRole() in (pyatspi.ROLE_TABLE, pyatspi.ROLE_TREE_TABLE)]
+        assert len(tables) == 1, f"expected one table, found {len(tables)}"
+        table = tables[0].queryTable()
+        headings = [table.getColumnHeader(column).name for column in range(table.nColumns)]
+        rows = [tuple(table.getAccessibleAt(row, column).name for column in range(table.nColumns))
+                for row in range(table.nRows)]
+        return dialog, labels, headings, rows
+
+    def press_in(self, dialog, label):
+        """Presses a button of a dialog through its accessible action."""
+        buttons = [node for node in descendants(dialog)
+                   if node.getRole() == pyatspi.ROLE_PUSH_BUTTON and node.name == label]
+        assert len(buttons) == 1, f"expected one button {label!r}, found {len(buttons)}"
+        buttons[0].queryAction().doAction(0)
+        wait_for(f"{label!r} to close the dialog",
+                 lambda: not is_showing(dialog) or self.process.poll() is not None)
+
     def no_message_box(self, seconds):
         try:
             shown = self.message_box(seconds)

@@ -103,6 +103,43 @@ Accessible accessible(HWND window)
     return result;
 }
 
+void wait_until(const char* what, const std::function<bool()>& done, std::chrono::milliseconds wait)
+{
+    wait_for(what, done, wait);
+}
+
+std::vector<std::wstring> accessible_children(HWND window)
+{
+    IAccessible* object = nullptr;
+    if (FAILED(AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible),
+                                          reinterpret_cast<void**>(&object)))) {
+        throw std::runtime_error("oleacc gives no accessible object for the window");
+    }
+    long count = 0;
+    if (object->get_accChildCount(&count) != S_OK) count = 0;
+    std::vector<std::wstring> names;
+    for (long child = 1; child <= count; ++child) {
+        VARIANT id{};
+        id.vt = VT_I4;
+        id.lVal = child;
+        // A screen reader reads the name, then the description.
+        std::wstring text;
+        BSTR name = nullptr;
+        if (object->get_accName(id, &name) == S_OK && name != nullptr) {
+            text.assign(name, SysStringLen(name));
+            SysFreeString(name);
+        }
+        BSTR description = nullptr;
+        if (object->get_accDescription(id, &description) == S_OK && description != nullptr) {
+            text += L"\n" + std::wstring(description, SysStringLen(description));
+            SysFreeString(description);
+        }
+        names.push_back(text);
+    }
+    object->Release();
+    return names;
+}
+
 RunningProgram::RunningProgram(const std::filesystem::path& program, const std::filesystem::path& working_directory)
 {
     STARTUPINFOW startup{};
@@ -197,6 +234,56 @@ std::wstring RunningProgram::file_list() const
 void RunningProgram::press(const std::wstring& label) const
 {
     if (!PostMessageW(button(label), BM_CLICK, 0, 0)) throw std::runtime_error("cannot post BM_CLICK");
+}
+
+bool RunningProgram::checked(const std::wstring& label) const
+{
+    DWORD_PTR state = 0;
+    if (!SendMessageTimeoutW(button(label), BM_GETCHECK, 0, 0, SMTO_ABORTIFHUNG, kMessageTimeoutMs, &state)) {
+        throw std::runtime_error("the check box does not answer BM_GETCHECK");
+    }
+    return state == BST_CHECKED;
+}
+
+HWND RunningProgram::dialog(const std::wstring& title, std::chrono::milliseconds wait) const
+{
+    return wait_for(
+        "a dialog with the given title",
+        [&]() -> HWND {
+            for (HWND window : top_level_windows()) {
+                if (IsWindowVisible(window) && window_text(window) == title) return window;
+            }
+            return nullptr;
+        },
+        wait);
+}
+
+std::vector<std::wstring> RunningProgram::static_texts(HWND dialog)
+{
+    std::vector<std::wstring> texts;
+    for (HWND child : descendants(dialog)) {
+        if (IsWindowVisible(child) && has_class(child, L"Static")) texts.push_back(window_text(child));
+    }
+    return texts;
+}
+
+HWND RunningProgram::control_with_role(HWND dialog, long role)
+{
+    for (HWND child : descendants(dialog)) {
+        if (IsWindowVisible(child) && accessible(child).role == role) return child;
+    }
+    return nullptr;
+}
+
+void RunningProgram::press_in(HWND dialog, const std::wstring& label) const
+{
+    HWND found = nullptr;
+    for (HWND child : descendants(dialog)) {
+        if (has_class(child, L"Button") && window_text(child) == label) found = child;
+    }
+    if (found == nullptr) throw std::runtime_error("the dialog has no button with the given label");
+    if (!PostMessageW(found, BM_CLICK, 0, 0)) throw std::runtime_error("cannot post BM_CLICK");
+    wait_for("the dialog to close", [&] { return !IsWindow(dialog) || !IsWindowVisible(dialog); });
 }
 
 void RunningProgram::close_window() const

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,13 @@ struct Accessible {
     long role;
 };
 
+/// Polls `done` until it holds; throws std::runtime_error once the wait is over.
+void wait_until(const char* what, const std::function<bool()>& done, std::chrono::milliseconds wait = 20s);
+
+/// An accessible object's children as a screen reader reads them: the name
+/// of each, then on a line of its own its description, if it has one.
+[[nodiscard]] std::vector<std::wstring> accessible_children(HWND window);
+
 /// One program started in a working directory; ended when this object goes.
 class RunningProgram {
 public:
@@ -46,6 +54,16 @@ public:
     void type_file_list(const std::wstring& text) const;
     [[nodiscard]] std::wstring file_list() const;
     void press(const std::wstring& label) const;
+    /// True when the check box with this label is ticked.
+    [[nodiscard]] bool checked(const std::wstring& label) const;
+    /// The visible top-level window of the program with this title, within the wait.
+    [[nodiscard]] HWND dialog(const std::wstring& title, std::chrono::milliseconds wait = 20s) const;
+    /// The texts of the static controls a dialog shows.
+    [[nodiscard]] static std::vector<std::wstring> static_texts(HWND dialog);
+    /// The control of a dialog whose accessible role is this one, or null.
+    [[nodiscard]] static HWND control_with_role(HWND dialog, long role);
+    /// Presses a dialog's button and waits for the dialog to go.
+    void press_in(HWND dialog, const std::wstring& label) const;
     /// Asks the main window to close, as its title bar's close box does.
     void close_window() const;
     /// True when the program has ended within the wait.

@@ -99,6 +99,26 @@ void cleanup_pass(LineList& lines);
 struct KeptCopy {
     std::filesystem::path copy;
     std::string notice;  // for the user: which copy stayed, why, and that it may be deleted
+
+    friend bool operator==(const KeptCopy&, const KeptCopy&) = default;
+};
+
+/// What cleaning one file did.
+struct CleanupOutcome {
+    enum class Kind {
+        written,            // cleaned and saved
+        unchanged,          // already clean: nothing was written
+        written_copy_left,  // cleaned and saved, but the copy of its original stayed (`kept`)
+    };
+    Kind kind = Kind::written;
+    std::optional<KeptCopy> kept;  // set exactly when kind is written_copy_left
+
+    [[nodiscard]] static CleanupOutcome written(std::optional<KeptCopy> copy)
+    {
+        return copy ? CleanupOutcome{Kind::written_copy_left, std::move(copy)} : CleanupOutcome{};
+    }
+    [[nodiscard]] static CleanupOutcome unchanged() { return {Kind::unchanged, std::nullopt}; }
+    friend bool operator==(const CleanupOutcome&, const CleanupOutcome&) = default;
 };
 
 /// Cleans the file at path and rewrites it in place, in its own encoding.
@@ -106,9 +126,9 @@ struct KeptCopy {
 /// from; a file for which that cannot be made sure is refused. Throws
 /// CleanupError, or std::bad_alloc when the file and its cleaned form do not
 /// fit in memory; on any failure the file keeps its original bytes. Returns
-/// the copy made before writing when it stayed: the file is cleaned all the
-/// same (most callers only clean, so the result may go unread).
-std::optional<KeptCopy> myDelBrlPgsl(const std::filesystem::path& path);
+/// whether the file was written, was clean already, or was written with the
+/// copy made before writing left beside it.
+CleanupOutcome myDelBrlPgsl(const std::filesystem::path& path);
 
 /// What the user is told when cleaning the file ran out of memory.
 [[nodiscard]] CleanupError too_large_for_memory(const std::filesystem::path& file);

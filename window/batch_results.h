@@ -1,0 +1,66 @@
+// What happened to each listed path in a batch, and the forms the user takes
+// it away in: the counts, the table as text, the saved record. No window here.
+#pragma once
+
+#include <wx/string.h>
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace velmora {
+
+enum class PathOutcome {
+    cleaned,            // written
+    unchanged,          // already clean: nothing written
+    cleaned_copy_left,  // written, the copy of the original stayed (detail: where)
+    missing,            // no existing regular file there
+    failed,             // refused or failed (detail: the reason)
+    not_processed,      // the batch was stopped before it
+};
+
+/// One listed path and what happened to it.
+struct PathResult {
+    wxString listed;  // the path as listed (trimmed): what runs it again
+    wxString shown;   // the path as messages name it
+    PathOutcome outcome = PathOutcome::not_processed;
+    wxString detail;  // the copy that stayed, or the reason of the failure
+
+    friend bool operator==(const PathResult&, const PathResult&) = default;
+};
+
+/// How many paths ended in each way; a file whose copy stayed counts as cleaned.
+struct BatchCounts {
+    std::size_t total = 0;
+    std::size_t cleaned = 0;
+    std::size_t unchanged = 0;
+    std::size_t missing = 0;
+    std::size_t failed = 0;
+    std::size_t not_processed = 0;
+
+    friend bool operator==(const BatchCounts&, const BatchCounts&) = default;
+};
+
+[[nodiscard]] BatchCounts count_outcomes(const std::vector<PathResult>& results);
+
+/// "共 50 個：已整理 44、不需變更 5、檔案不存在 0、失敗 1、未處理 0".
+[[nodiscard]] wxString counts_line(const BatchCounts& counts);
+
+/// The outcome as the table's first column reads it ("已整理", "失敗：…").
+[[nodiscard]] wxString outcome_text(const PathResult& result);
+
+/// The table's column headings: outcome, path.
+[[nodiscard]] wxString outcome_heading();
+[[nodiscard]] wxString path_heading();
+
+/// The counts, the headings and one line per path, columns split by a tab,
+/// lines ended by LF: what 複製 puts on the clipboard.
+[[nodiscard]] wxString results_as_text(const std::vector<PathResult>& results);
+
+/// The same as a file Notepad opens: UTF-8 with a byte-order mark, CR LF.
+[[nodiscard]] std::string results_record(const std::vector<PathResult>& results);
+
+/// The paths that failed, were missing or were not processed, in order, as listed.
+[[nodiscard]] std::vector<wxString> unfinished_paths(const std::vector<PathResult>& results);
+
+}  // namespace velmora

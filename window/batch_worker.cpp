@@ -1,0 +1,62 @@
+#include "batch_worker.h"
+
+#include "batch_run.h"
+
+#include <wx/event.h>
+
+#include <utility>
+
+namespace velmora {
+
+// The batch run's view of the thread: no message is shown in this mode.
+class BatchWorker::Ports : public BatchPorts {
+public:
+    explicit Ports(BatchWorker& worker) : worker_(worker) {}
+
+    void show(const Message&) override {}
+    CleanupOutcome clean(const ListedFile& file) override { return worker_.clean_(file.path); }
+    [[nodiscard]] bool stop_requested() const override { return worker_.stop_requested(); }
+    void starting(std::size_t number, std::size_t count, const wxString& listed) override
+    {
+        worker_.set_progress(number, count, listed);
+    }
+
+private:
+    BatchWorker& worker_;
+};
+
+BatchWorker::BatchWorker(wxEvtHandler& window, std::vector<wxString> paths, FileCleaner clean, OnFinished finished)
+    : window_(window), clean_(std::move(clean)), finished_(std::move(finished))
+{
+    // Strings of their own: none is shared with the GUI thread.
+    paths_.reserve(paths.size());
+    for (const wxString& path : paths) paths_.push_back(path.Clone());
+    thread_ = std::thread([this] { run(); });
+}
+
+BatchWorker::~BatchWorker()
+{
+    if (thread_.joinable()) thread_.join();
+}
+
+void BatchWorker::run()
+{
+    Ports ports(*this);
+    std::vector<PathResult> results = run_batch_recording(paths_, ports);
+    // The event holds its own callback: the window may delete this worker from it.
+    window_.CallAfter([finished = finished_, results = std::move(results)]() mutable { finished(std::move(results)); });
+}
+
+void BatchWorker::set_progress(std::size_t number, std::size_t count, const wxString& listed)
+{
+    const std::lock_guard lock(progress_mutex_);
+    latest_ = {number, count, listed.Clone()};
+}
+
+BatchProgress BatchWorker::progress() const
+{
+    const std::lock_guard lock(progress_mutex_);
+    return {latest_.number, latest_.count, latest_.listed.Clone()};
+}
+
+}  // namespace velmora

@@ -1,0 +1,72 @@
+// The batch mode's thread: cleans one listed path at a time away from the GUI
+// thread, keeps where it stands for the window to read when it redraws, and
+// hands its results to the window through the window's event queue at the
+// end. It owns nothing of the window.
+#pragma once
+
+#include "batch_results.h"
+#include "velmora/engine.h"
+
+#include <wx/string.h>
+
+#include <atomic>
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+class wxEvtHandler;
+
+namespace velmora {
+
+/// What cleans one file: myDelBrlPgsl, or a stand-in.
+using FileCleaner = std::function<CleanupOutcome(const std::filesystem::path&)>;
+
+/// Where a batch stands: path `number` (from 1) of `count` is in hand.
+struct BatchProgress {
+    std::size_t number = 0;
+    std::size_t count = 0;
+    wxString listed;
+};
+
+class BatchWorker {
+public:
+    using OnFinished = std::function<void(std::vector<PathResult>)>;
+
+    /// Starts the thread at once. `finished` runs on the GUI thread, queued to
+    /// `window`, as the thread's last act; the worker may be deleted from it.
+    BatchWorker(wxEvtHandler& window, std::vector<wxString> paths, FileCleaner clean, OnFinished finished);
+    /// Waits for the thread; by the time `finished` has run it has nothing left to do.
+    ~BatchWorker();
+    BatchWorker(const BatchWorker&) = delete;
+    BatchWorker& operator=(const BatchWorker&) = delete;
+
+    /// Ends the batch once the file in hand is done; the paths after it are not processed.
+    void request_stop() { stop_ = true; }
+    [[nodiscard]] bool stop_requested() const { return stop_; }
+    /// Where the batch stands now; number 0 before the first path.
+    [[nodiscard]] BatchProgress progress() const;
+
+private:
+    class Ports;
+    void run();
+    void set_progress(std::size_t number, std::size_t count, const wxString& listed);
+
+    wxEvtHandler& window_;
+    std::vector<wxString> paths_;
+    FileCleaner clean_;
+    OnFinished finished_;
+    std::atomic<bool> stop_{false};
+
+    // Read by the window a few times a second rather than sent for every
+    // path: a batch of small files would keep the GUI thread redrawing, and
+    // take the time from the clean-up.
+    mutable std::mutex progress_mutex_;
+    BatchProgress latest_;
+
+    std::thread thread_;  // last: started once everything above is ready
+};
+
+}  // namespace velmora
