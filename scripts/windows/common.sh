@@ -58,6 +58,13 @@ prepare_wine_prefix()
     printf '%s\n' "$wine_prefix_settings" >"$marker"
 }
 
+# The screen's scale in dots per inch, for the wine programs started after.
+set_wine_dpi()
+{
+    "${wine_user[@]}" wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f \
+        </dev/null >/dev/null 2>&1
+}
+
 stage_start=0
 declare -a stage_report=()
 

@@ -100,10 +100,11 @@ run_under_wine()
 }
 
 # One display for every program: wine's desktop process starts with the
-# first wine program and keeps the display it found, or none.
+# first wine program and keeps the display it found, or none. Large enough
+# for the window at 200 %, which Windows would cut to the screen's size.
 begin_stage "tests under wine"
 display_file=$(mktemp)
-Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
+Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
 xvfb_pid=$!
 for _ in $(seq 300); do [ -s "$display_file" ] && break; sleep 0.1; done
 [ -s "$display_file" ] || { echo "Xvfb gave no display within 30 s" >&2; exit 1; }
@@ -125,8 +126,17 @@ end_stage
 begin_stage "window under wine"
 run_test_program window_tests
 run_test_program window_end_to_end_tests velmora-a.exe
+end_stage
+
+# A screen at 200 %: wine takes its scale from the registry.
+begin_stage "window at 192 DPI"
+set_wine_dpi 192
+VELMORA_TEST_DPI=192 run_test_program window_end_to_end_tests velmora-a.exe --gtest_filter='*ScreenScale*'
+set_wine_dpi 96
+end_stage
 
 # The screenshot: the window titled "Velmora" as it comes up.
+begin_stage "screenshot"
 screenshot=$windows_out/screenshot-windows.png
 rm -f "$screenshot"
 (cd "$staged" && "${wine_user[@]}" wine velmora-a.exe </dev/null >"$windows_out/velmora-a.log" 2>&1 &)

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -92,6 +93,30 @@ TEST_F(EndToEnd, ControlsAreNamedForScreenReaders)
     for (const std::string& label : {kChoose, kStart}) {
         EXPECT_EQ(utf8(robot::accessible(program.button(wide(label))).name), label);
     }
+}
+
+// The window's starting size is 700 by 450 at 96 DPI, scaled to the screen:
+// 1400 by 900 at 192 DPI, at which scripts/windows/test.sh runs this again,
+// naming the scale in VELMORA_TEST_DPI.
+TEST_F(EndToEnd, WindowIsSizedForTheScreenScale)
+{
+    // Sizes as the screen has them, not as a program unaware of its scale is told them.
+    const DPI_AWARENESS_CONTEXT unaware = SetThreadDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
+    const RunningProgram& program = start();
+    const HWND window = program.window();
+    const UINT dpi = GetDpiForWindow(window);
+    if (const char* expected = std::getenv("VELMORA_TEST_DPI")) {
+        EXPECT_EQ(dpi, static_cast<UINT>(std::stoul(expected))) << "the screen is not at the scale this run is for";
+    }
+    // The client area is what the frame's edges and caption leave at that scale.
+    RECT edges{};
+    AdjustWindowRectExForDpi(&edges, static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE)), FALSE,
+                             static_cast<DWORD>(GetWindowLongW(window, GWL_EXSTYLE)), dpi);
+    RECT client{};
+    ASSERT_TRUE(GetClientRect(window, &client));
+    EXPECT_EQ(client.right, MulDiv(700, static_cast<int>(dpi), 96) - (edges.right - edges.left));
+    EXPECT_EQ(client.bottom, MulDiv(450, static_cast<int>(dpi), 96) - (edges.bottom - edges.top));
+    SetThreadDpiAwarenessContext(unaware);
 }
 
 TEST_F(EndToEnd, EmptyListSaysNoInput)

@@ -47,6 +47,8 @@ public:
     RunningProgram& operator=(const RunningProgram&) = delete;
 
     [[nodiscard]] bool running() const;
+    /// The main window.
+    [[nodiscard]] HWND window() const { return frame_; }
     [[nodiscard]] HWND text_box() const;
     [[nodiscard]] HWND button(const std::wstring& label) const;
 
