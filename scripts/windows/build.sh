@@ -155,7 +155,7 @@ cmake -S . -B "$windows_project" -G Ninja --log-level=WARNING \
     -Dutf8cpp_DIR="$utf8cpp_dir" -DwxWidgets_DIR="$wx_prefix/lib/cmake/wxWidgets"
 cmake --build "$windows_project" -j "$jobs" --target \
     engine_tests rules_a_tests rules_b_tests windows_sharing_tests windows_file_holder \
-    window_logic_tests window_tests window_end_to_end_tests velmora-a velmora-b cleanup_bench
+    window_logic_tests window_tests window_end_to_end_tests velmora-a velmora-b cleanup_bench folder_listing_bench
 end_stage
 
 # A self-contained program imports nothing but DLLs that come with Windows;

@@ -16,12 +16,14 @@
 #include <string>
 #include <string_view>
 
+#include "file_drag_win32.h"
 #include "temp_dir.h"
 #include "window_driver_win32.h"
 
 namespace velmora {
 namespace {
 
+using robot::DropAnswer;
 using robot::RunningProgram;
 using robot::ShownMessage;
 namespace fs = std::filesystem;
@@ -224,6 +226,60 @@ TEST_F(EndToEnd, BatchModeShowsNoBoxAndListsTheResults)
     program.press_in(results, wide("只留下未完成的檔案"));
     EXPECT_EQ(utf8(program.file_list()), "nope.brl");
     EXPECT_TRUE(program.no_message_box(std::chrono::seconds(1)));
+}
+
+// Dragged as Explorer drags: copy, move and link offered, no key held.
+constexpr DWORD kEveryEffect = DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK;
+
+// A drop takes names, never the files: whatever the source offers, the
+// answer while hovering and at the drop is "copy", so that no source deletes
+// what was dragged.
+void expect_answered_copy(const DropAnswer& answer)
+{
+    EXPECT_EQ(answer.result, DRAGDROP_S_DROP);
+    EXPECT_EQ(answer.effect, static_cast<DWORD>(DROPEFFECT_COPY));
+    EXPECT_FALSE(answer.hovering.empty());
+    for (const DWORD hovering : answer.hovering) EXPECT_EQ(hovering, static_cast<DWORD>(DROPEFFECT_COPY));
+}
+
+TEST_F(EndToEnd, DroppedFoldersAndFilesJoinTheListAndEveryDropIsAnsweredCopy)
+{
+    write("書\\第10課.brl", "a\n");
+    write("書\\第2課.brl", "a\n");
+    write("書\\第1冊\\x.BRL", "a\n");
+    write("書\\notes.txt", "a\n");
+    write("書\\.hidden.brl", "a\n");
+    write("more\\b.brl", "a\n");
+    write("loose.brl", "a\n");
+    write("other\\c.brl", "a\n");
+    const RunningProgram& program = start();
+    program.type_file_list(L"typed");
+
+    // Two folders and a file, on the list.
+    expect_answered_copy(
+        robot::drag_files_onto(program.text_box(), {path("書"), path("more"), path("loose.brl")}, kEveryEffect));
+    std::wstring expected = L"typed";
+    for (const char* name : {"書\\第1冊\\x.BRL", "書\\第2課.brl", "書\\第10課.brl", "more\\b.brl", "loose.brl"}) {
+        expected += L"\r\n" + path(name).wstring();
+    }
+    EXPECT_EQ(utf8(program.file_list()), utf8(expected));
+
+    // A folder on a button: the whole window takes drops. One already listed adds nothing.
+    expect_answered_copy(robot::drag_files_onto(program.button(wide(kStart)), {path("other"), path("more")}, kEveryEffect));
+    expected += L"\r\n" + path("other\\c.brl").wstring();
+    EXPECT_EQ(utf8(program.file_list()), utf8(expected));
+    EXPECT_TRUE(program.no_message_box(std::chrono::milliseconds(500)));
+    EXPECT_EQ(read("loose.brl"), "a\n");
+}
+
+TEST_F(EndToEnd, DroppedFolderWithoutBrlFilesAddsNothingAndSaysSo)
+{
+    write("empty\\notes.txt", "a\n");
+    const RunningProgram& program = start();
+    program.type_file_list(L"typed");
+    expect_answered_copy(robot::drag_files_onto(program.text_box(), {path("empty")}, kEveryEffect));
+    expect_message("提示", "資料夾「" + utf8(path("empty").wstring()) + "」裡沒有 BRL 檔案。");
+    EXPECT_EQ(utf8(program.file_list()), "typed");
 }
 
 // Two real reasons a file cannot be cleaned: it is read-only, or another
