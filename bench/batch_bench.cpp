@@ -135,6 +135,12 @@ int run(const Options& options)
     const std::optional<wxString> saveFailure =
         velmora::save_record(wxString((folder / "record.txt").string()), velmora::results_record(hook.results));
     const auto recordEnd = Clock::now();
+    // The dialog once more on its own: how much of the overhead is making and filling it.
+    const auto dialogStart = Clock::now();
+    {
+        velmora::ResultsDialog dialog(frame, hook.results);
+    }
+    const double dialogSeconds = seconds(Clock::now() - dialogStart);
     frame->Destroy();
 
     const velmora::BatchCounts counts = velmora::count_outcomes(hook.results);
@@ -148,6 +154,8 @@ int run(const Options& options)
     std::printf("click to results dialog (wall):        %8.3f s\n", wall);
     std::printf("batch overhead (wall less engine):     %8.3f s  %6.2f %% of the engine\n", overhead,
                 100 * overhead / engineSeconds);
+    std::printf("  of which the results dialog, made:    %8.3f s  %6.2f %% of the engine\n", dialogSeconds,
+                100 * dialogSeconds / engineSeconds);
     std::printf("record (table as text, saved file):    %8.3f s  %6.2f %% of the engine\n", record,
                 100 * record / engineSeconds);
     std::printf("batch's own time in all:               %8.3f s  %6.2f %% of the engine\n", overhead + record,

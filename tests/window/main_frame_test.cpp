@@ -724,7 +724,9 @@ TEST_F(MainFrameTest, BatchModeShowsNoBoxAndListsEveryOutcome)
                       {{"已整理", d + "/書 one.brl"},
                        {"檔案不存在", d + "/gone.brl"},
                        {"不需變更", d + "/clean.brl"},
-                       {"失敗：" + testing::reason_of(dir_ / "binary.brl"), d + "/binary.brl"},
+                       // The reason is said of "this file"; the table names the file beside it.
+                       {"失敗：" + testing::reason_of(to_path(wxString::FromUTF8(d + "/binary.brl"))),
+                        d + "/binary.brl"},
                        {"檔案不存在", d + "/folder.brl"}}));
 
     EXPECT_EQ(testing::read_bytes(dirty), "abc\r\n" + kSeparator + "1\r\n");
@@ -750,7 +752,10 @@ TEST_F(MainFrameTest, StopEndsTheBatchAfterTheFileInHandAndTheListKeepsWhatIsLef
             click(kStart);
             ASSERT_TRUE(runUntil([&] { return gate.entered() == 1; }));
             // While the file is in hand the window answers: progress shows, the list cannot change.
-            ASSERT_TRUE(runUntil([&] { return control(("第 1／4 個：" + d + "/a.brl").c_str()) != nullptr; }));
+            const std::string progress = "第 1／4 個：" + d + "/a.brl";
+            wxWindow* const line = frame_->GetChildren().front()->GetSizer()->GetItem(6)->GetWindow();
+            ASSERT_TRUE(runUntil([&] { return line->GetLabel().utf8_string() == progress; }))
+                << line->GetLabel().utf8_string();
             EXPECT_FALSE(list().IsEnabled());
             EXPECT_FALSE(batchMode().IsEnabled());
             EXPECT_FALSE(control(kChoose)->IsEnabled());
