@@ -278,7 +278,7 @@ TEST_P(LanguageCases, TheUserLanguageDecidesBetweenReadingsThatDisagree)
         EXPECT_EQ(message, "");
         EXPECT_EQ(read_bytes(file), mostly_ascii_lines() + *c.cleaned);
     } else {
-        EXPECT_THAT(message, HasSubstr("無法確定檔案「"));
+        EXPECT_THAT(message, HasSubstr("用幾種中文編碼讀出來的結果不同"));
         EXPECT_EQ(read_bytes(file), input);
     }
 }

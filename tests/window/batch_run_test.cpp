@@ -405,7 +405,7 @@ INSTANTIATE_TEST_SUITE_P(
         RecordCase{.name = "file_too_large_for_memory_goes_on",
                    .list = "notes.txt\na.brl",
                    .steps = {"start 1/2 notes.txt", "clean notes.txt", "start 2/2 a.brl", "clean a.brl"},
-                   .results = {"notes.txt | 失敗：" + std::string(too_large_for_memory("notes.txt").what()),
+                   .results = {"notes.txt | 失敗：" + std::string(too_large_for_memory("notes.txt").reason()),
                                "a.brl | 已整理"},
                    .out_of_memory = "notes.txt"},
         RecordCase{.name = "stop_after_the_file_in_hand",
@@ -421,8 +421,9 @@ INSTANTIATE_TEST_SUITE_P(
         RecordCase{.name = "unreachable_path_is_a_failure_and_goes_on",
                    .list = "a.brl\nnotes.txt\ngone.brl",
                    .steps = {"start 1/3 a.brl", "clean a.brl", "start 2/3 notes.txt", "start 3/3 gone.brl"},
-                   .results = {"a.brl | 已整理", "notes.txt | 失敗：無法開啟檔案「notes.txt」來讀取：…",
-                               "gone.brl | 失敗：無法開啟檔案「gone.brl」來讀取：…"},
+                   // Said of "this file": the table names the file beside it.
+                   .results = {"a.brl | 已整理", "notes.txt | 失敗：您沒有讀取這個檔案的權限…",
+                               "gone.brl | 失敗：您沒有讀取這個檔案的權限…"},
                    .lookup_error = kPermissionDenied},
         RecordCase{"empty_list_records_nothing", " \n", {}, {}}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -964,7 +964,8 @@ TEST_F(MainFrameTest, NameThatIsNotUtf8FoundInADroppedFolderReachesTheFile)
 
     wxTEST_DIALOG(click(kStart),
                   ExpectMessage("已處理完成：\n\n" + list().GetValue().utf8_string(), "完成", wxICON_INFORMATION),
-                  ExpectMessage("全部檔案處理完成！", "完成", wxICON_INFORMATION));
+                  ExpectMessage("全部檔案處理完成！\n共 1 個：已整理 1、不需變更 0、檔案不存在 0、失敗 0、未處理 0", "完成",
+                                wxICON_INFORMATION));
     EXPECT_EQ(testing::read_bytes(file), "a\r\n");
 }
 #endif
