@@ -25,8 +25,9 @@ private:
     BatchWorker& worker_;
 };
 
-BatchWorker::BatchWorker(wxEvtHandler& window, std::vector<wxString> paths, FileCleaner clean, OnFinished finished)
-    : window_(window), clean_(std::move(clean)), finished_(std::move(finished))
+BatchWorker::BatchWorker(wxEvtHandler& window, std::vector<wxString> paths, FileCleaner clean, OnFinished finished,
+                         OnProgress progressed)
+    : window_(window), clean_(std::move(clean)), finished_(std::move(finished)), progressed_(std::move(progressed))
 {
     // Strings of their own: none is shared with the GUI thread.
     paths_.reserve(paths.size());
@@ -49,8 +50,18 @@ void BatchWorker::run()
 
 void BatchWorker::set_progress(std::size_t number, std::size_t count, const wxString& listed)
 {
-    const std::lock_guard lock(progress_mutex_);
-    latest_ = {number, count, listed.Clone()};
+    {
+        const std::lock_guard lock(progress_mutex_);
+        latest_ = {number, count, listed.Clone()};
+    }
+    // A notice per path would keep the GUI thread redrawing through a batch of
+    // small files; one in a tenth of a second shows the first path at once,
+    // and the window's own timer catches up with a long file.
+    const auto now = std::chrono::steady_clock::now();
+    if (progressed_ && now - last_notice_ >= std::chrono::milliseconds(100)) {
+        last_notice_ = now;
+        window_.CallAfter([progressed = progressed_] { progressed(); });
+    }
 }
 
 BatchProgress BatchWorker::progress() const

@@ -10,6 +10,7 @@
 #include <wx/string.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <filesystem>
 #include <functional>
@@ -34,10 +35,14 @@ struct BatchProgress {
 class BatchWorker {
 public:
     using OnFinished = std::function<void(std::vector<PathResult>)>;
+    using OnProgress = std::function<void()>;
 
     /// Starts the thread at once. `finished` runs on the GUI thread, queued to
     /// `window`, as the thread's last act; the worker may be deleted from it.
-    BatchWorker(wxEvtHandler& window, std::vector<wxString> paths, FileCleaner clean, OnFinished finished);
+    /// `progressed`, when given, is queued the same way when a path is taken
+    /// up, at most ten times a second, so the window need not poll to show it.
+    BatchWorker(wxEvtHandler& window, std::vector<wxString> paths, FileCleaner clean, OnFinished finished,
+                OnProgress progressed = {});
     /// Waits for the thread; by the time `finished` has run it has nothing left to do.
     ~BatchWorker();
     BatchWorker(const BatchWorker&) = delete;
@@ -58,6 +63,7 @@ private:
     std::vector<wxString> paths_;
     FileCleaner clean_;
     OnFinished finished_;
+    OnProgress progressed_;
     std::atomic<bool> stop_{false};
 
     // Read by the window a few times a second rather than sent for every
@@ -65,6 +71,7 @@ private:
     // take the time from the clean-up.
     mutable std::mutex progress_mutex_;
     BatchProgress latest_;
+    std::chrono::steady_clock::time_point last_notice_{};  // worker thread only
 
     std::thread thread_;  // last: started once everything above is ready
 };

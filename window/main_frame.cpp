@@ -180,14 +180,16 @@ void MainFrame::startBatchMode()
     lblProgress->SetLabel(wxString());
     setRunning(true);
     shownNumber = 0;
-    worker = std::make_unique<BatchWorker>(*this, std::move(paths), clean, [this](std::vector<PathResult> results) {
-        batchFinished(std::move(results));
-    });
+    worker = std::make_unique<BatchWorker>(
+        *this, std::move(paths), clean, [this](std::vector<PathResult> results) { batchFinished(std::move(results)); },
+        [this] { showLatestProgress(); });
     // Often enough to follow, seldom enough to cost the clean-up nothing.
     progressTimer.Start(100);
 }
 
-void MainFrame::showProgress(wxTimerEvent&)
+void MainFrame::showProgress(wxTimerEvent&) { showLatestProgress(); }
+
+void MainFrame::showLatestProgress()
 {
     if (!worker) return;
     const BatchProgress progress = worker->progress();

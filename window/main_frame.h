@@ -46,6 +46,8 @@ private:
     void processOneByOne();
     void startBatchMode();
     void showProgress(wxTimerEvent& event);
+    /// Shows the path the batch has in hand, when it has moved on.
+    void showLatestProgress();
     void batchFinished(std::vector<PathResult> results);
     void showResults(std::vector<PathResult> results);
     void setRunning(bool running);
