@@ -15,25 +15,24 @@ namespace {
 const wxString kError = wxString::FromUTF8("錯誤");
 const wxString kDone = wxString::FromUTF8("完成");
 
+// What happened to a listed path whose file was cleaned with `cleaned`.
+PathResult cleaned_result(const wxString& listed, const ListedFile& file, const CleanupOutcome& cleaned)
+{
+    if (cleaned.kind == CleanupOutcome::Kind::unchanged) return {listed, file.shown, PathOutcome::unchanged, {}};
+    if (cleaned.kept) {
+        // The file name as the toolkit reads names: a byte that is no UTF-8 stays readable.
+        return {listed, file.shown, PathOutcome::cleaned_copy_left, wxString(cleaned.kept->copy.c_str(), *wxConvFileName)};
+    }
+    return {listed, file.shown, PathOutcome::cleaned, {}};
+}
+
 // Finds the file a listed path names and cleans it. Throws as the engine
 // does; `in_hand` names the file tried.
 PathResult handle_path(const wxString& listed, BatchPorts& ports, ListedFile& in_hand)
 {
     const std::optional<ListedFile> file = existing_file_named_by(listed, in_hand);
     if (!file) return {listed, listed, PathOutcome::missing, {}};
-    const CleanupOutcome cleaned = ports.clean(*file);
-    switch (cleaned.kind) {
-    case CleanupOutcome::Kind::unchanged: return {listed, file->shown, PathOutcome::unchanged, {}};
-    case CleanupOutcome::Kind::written_copy_left:
-        if (cleaned.kept) {
-            // The file name as the toolkit reads names: a byte that is no UTF-8 stays readable.
-            return {listed, file->shown, PathOutcome::cleaned_copy_left,
-                    wxString(cleaned.kept->copy.c_str(), *wxConvFileName)};
-        }
-        break;
-    case CleanupOutcome::Kind::written: break;
-    }
-    return {listed, file->shown, PathOutcome::cleaned, {}};
+    return cleaned_result(listed, *file, ports.clean(*file));
 }
 
 Message done_message(const PathResult& result, const std::optional<KeptCopy>& kept)
@@ -44,24 +43,6 @@ Message done_message(const PathResult& result, const std::optional<KeptCopy>& ke
     if (result.outcome == PathOutcome::unchanged) text += wxString::FromUTF8("\n\n內容原本就已整理好，檔案未變更。");
     return {text, kDone, MessageIcon::information};
 }
-
-// The cleaner's outcome, kept for the message of the default mode.
-class RememberingPorts : public BatchPorts {
-public:
-    explicit RememberingPorts(BatchPorts& ports) : ports_(ports) {}
-    void show(const Message& message) override { ports_.show(message); }
-    CleanupOutcome clean(const ListedFile& file) override
-    {
-        last = ports_.clean(file);
-        return last;
-    }
-    [[nodiscard]] bool stop_requested() const override { return ports_.stop_requested(); }
-
-    CleanupOutcome last;
-
-private:
-    BatchPorts& ports_;
-};
 
 // What a failure says of "this file", for a place that names the file beside it.
 const char* reason_of(const std::exception& failure)
@@ -85,16 +66,17 @@ void run_batch(const wxString& file_list, BatchPorts& ports, ListedFile& in_hand
         ports.show(no_input_message());
         return;
     }
-    RememberingPorts remembering(ports);
     std::vector<PathResult> results;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         paths_after = lines.size() - i - 1;
-        results.push_back(handle_path(lines[i], remembering, in_hand));
-        const PathResult& result = results.back();
-        if (result.outcome == PathOutcome::missing) {
-            ports.show({wxString::FromUTF8("檔案不存在：\n") + result.shown, kError, MessageIcon::error});
+        const std::optional<ListedFile> file = existing_file_named_by(lines[i], in_hand);
+        if (file) {
+            const CleanupOutcome cleaned = ports.clean(*file);
+            results.push_back(cleaned_result(lines[i], *file, cleaned));
+            ports.show(done_message(results.back(), cleaned.kept));
         } else {
-            ports.show(done_message(result, remembering.last.kept));
+            results.push_back({lines[i], lines[i], PathOutcome::missing, {}});
+            ports.show({wxString::FromUTF8("檔案不存在：\n") + lines[i], kError, MessageIcon::error});
         }
         if (ports.stop_requested()) return;
     }

@@ -11,12 +11,13 @@ DroppedPaths expand_dropped(const wxArrayString& dropped)
 {
     DroppedPaths expanded;
     for (const wxString& entry : dropped) {
+        const std::filesystem::path path = to_path(entry);
         std::error_code error;
-        if (!std::filesystem::is_directory(to_path(entry), error)) {
+        if (!std::filesystem::is_directory(path, error)) {
             expanded.entries.push_back(entry);
             continue;
         }
-        const FolderListing listing = list_brl_files(to_path(entry));
+        const FolderListing listing = list_brl_files(path);
         for (const std::filesystem::path& file : listing.files) expanded.entries.push_back(path_entry(file));
         for (const std::filesystem::path& folder : listing.unreadable) {
             expanded.unreadable.push_back(path_entry(folder));

@@ -1,6 +1,8 @@
 // Linux: GTK, and file names that are bytes.
 #include "platform.h"
 
+#include "folder_listing.h"
+
 #include <wx/filedlg.h>
 #include <wx/stattext.h>
 #include <wx/strconv.h>
@@ -11,7 +13,6 @@
 #include <gtk/gtk.h>
 
 #include <csignal>
-#include <cstring>
 #include <memory>
 #include <string>
 
@@ -38,11 +39,9 @@ wxString every_case_of(const wxString& extension)
 
 // The file's own name, whatever its bytes: the name GTK shows for one that
 // is not valid in the names' encoding has " (invalid encoding)" appended.
-gboolean has_brl_extension(const GtkFileFilterInfo* info, gpointer)
+gboolean is_brl_file(const GtkFileFilterInfo* info, gpointer)
 {
-    if (info->filename == nullptr) return FALSE;
-    const std::size_t length = std::strlen(info->filename);
-    return length >= 4 && g_ascii_strcasecmp(info->filename + length - 4, ".brl") == 0 ? TRUE : FALSE;
+    return info->filename != nullptr && has_brl_extension(std::filesystem::path(info->filename)) ? TRUE : FALSE;
 }
 
 // GTK drops a window's close request while a modal box in its group holds
@@ -114,7 +113,7 @@ void match_brl_files_by_own_name(wxFileDialog& dialog)
     // have no local name.
     GSList* filters = gtk_file_chooser_list_filters(GTK_FILE_CHOOSER(dialog.GetHandle()));
     if (filters != nullptr) {
-        gtk_file_filter_add_custom(GTK_FILE_FILTER(filters->data), GTK_FILE_FILTER_FILENAME, has_brl_extension,
+        gtk_file_filter_add_custom(GTK_FILE_FILTER(filters->data), GTK_FILE_FILTER_FILENAME, is_brl_file,
                                    nullptr, nullptr);
     }
     g_slist_free(filters);

@@ -2,12 +2,12 @@
 
 #include <array>
 #include <cstdio>
-#include <cstdlib>
 #include <utility>
 
 #include <utf8/core.h>
 #include <utf8/checked.h>
 
+#include "encodings/deciding_code_page.h"
 #include "encodings/default_encoding.h"
 #include "encodings/encoding_names.h"
 #include "encodings/text_codec.h"
@@ -18,16 +18,6 @@ namespace velmora {
 namespace {
 
 bool is_utf8(std::string_view bytes) { return utf8::is_valid(bytes.begin(), bytes.end()); }
-
-// The locale the environment names for text, as the C library resolves LC_CTYPE.
-std::string_view environment_locale()
-{
-    for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-        const char* value = std::getenv(variable);
-        if (value != nullptr && *value != '\0') return value;
-    }
-    return {};
-}
 
 // The name's text when the encoding reads every byte of it and gives back
 // exactly those bytes; a name that reads otherwise is not what its owner wrote.
@@ -119,7 +109,7 @@ std::string display_name(const std::filesystem::path& file)
     if (is_utf8(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()))) {
         return std::string(text.begin(), text.end());
     }
-    return display_name(file, legacy_name_encoding(environment_locale(), platform_default_encoding()));
+    return display_name(file, legacy_name_encoding(user_locale_name(), platform_default_encoding()));
 }
 
 }  // namespace velmora
