@@ -203,6 +203,18 @@ CleanupError changed_by_another_program(const std::filesystem::path& file)
     });
 }
 
+CleanupError not_a_text_file(const std::filesystem::path& file, std::size_t nul_offset)
+{
+    return about(file, [&](const Subject& subject) {
+        return subject + "在位元組位置 " + std::to_string(nul_offset) +
+               " 有 NUL 位元組，不是純文字檔（可能是圖片、捷徑、文件，或沒有位元組順序記號的 UTF-16）。"
+               "若它是點字檔，請另存為 UTF-8，或存成帶有位元組順序記號（BOM）的 UTF-16。" +
+               kUnchanged;
+    });
+}
+
+namespace {
+
 CleanupError no_codec(const std::filesystem::path& file, std::string_view encoding, std::string_view why)
 {
     return about(file, [&](const Subject& subject) {
@@ -217,16 +229,6 @@ CleanupError undecodable(const std::filesystem::path& file, std::string_view enc
         return subject + "可能混用了不同的編碼，或已經損壞：位元組位置 " + std::to_string(byte_offset) +
                " 的內容無法以 " + known_encoding_name(encoding) +
                " 讀出。請用編輯器檢查那附近的文字，修正後另存為 UTF-8 再試。為免遺失資料，" + kUnchanged;
-    });
-}
-
-CleanupError not_a_text_file(const std::filesystem::path& file, std::size_t nul_offset)
-{
-    return about(file, [&](const Subject& subject) {
-        return subject + "在位元組位置 " + std::to_string(nul_offset) +
-               " 有 NUL 位元組，不是純文字檔（可能是圖片、捷徑、文件，或沒有位元組順序記號的 UTF-16）。"
-               "若它是點字檔，請另存為 UTF-8，或存成帶有位元組順序記號（BOM）的 UTF-16。" +
-               kUnchanged;
     });
 }
 
@@ -294,6 +296,39 @@ CleanupError readings_disagree(const std::filesystem::path& file, const std::vec
                kUnchanged + "（它可以讀成 " + listed + "；用 " + known_encoding_name(first) + " 和 " +
                known_encoding_name(second) + " 整理的結果" + where + "不同。）";
     });
+}
+
+// What the system lacks to convert the encoding; completes "the file's encoding is X, but …".
+std::string missing_converter(const Refusal& refusal)
+{
+    switch (refusal.missing) {
+    case Refusal::Missing::byte_order: return "檔案開頭沒有位元組順序記號（BOM），無法確定位元組順序";
+    case Refusal::Missing::code_page: return "Windows 沒有這種編碼的字碼頁";
+    case Refusal::Missing::code_page_not_installed: return "本機沒有安裝它的字碼頁 " + std::to_string(refusal.code);
+    case Refusal::Missing::converter: break;
+    }
+    return "本機沒有這種編碼的轉換器";
+}
+
+}  // namespace
+
+CleanupError failure_message(const std::filesystem::path& file, const Refusal& refusal)
+{
+    const std::string shown = refusal.system_default ? system_encoding_shown(refusal.encoding) : refusal.encoding;
+    switch (refusal.why) {
+    case Refusal::Why::not_text: return not_a_text_file(file, refusal.offset);
+    case Refusal::Why::no_codec: return no_codec(file, shown, missing_converter(refusal));
+    case Refusal::Why::undecodable: return undecodable(file, shown, refusal.offset);
+    case Refusal::Why::not_exact: return not_written_back_exactly(file, shown, refusal.offset);
+    case Refusal::Why::cut_character: return uncertain_single_byte_encoding(file, shown, refusal.offset);
+    case Refusal::Why::substitution_inside: return uncertain_substitution(file, shown, refusal.offset);
+    case Refusal::Why::unencodable: return unencodable(file, shown, refusal.character);
+    case Refusal::Why::readings_disagree:
+        return readings_disagree(file, refusal.readings, refusal.encoding, refusal.second, refusal.line);
+    case Refusal::Why::too_large_to_convert: return too_large_to_convert(file, shown);
+    case Refusal::Why::conversion_failed: break;
+    }
+    return conversion_failed(file, shown, refusal.code);
 }
 
 CleanupError cannot_query_file(const std::filesystem::path& file, const SystemErrorText& reason)

@@ -5,19 +5,16 @@
 #include <memory>
 #include <optional>
 #include <utility>
-#include <variant>
 
-#include "rules/cleanup_stream.h"
 #include "encodings/deciding_code_page.h"
 #include "encodings/encoding_choice.h"
 #include "encodings/encoding_names.h"
-#include "failure_messages.h"
-#include "rules/line_rules.h"
 #include "encodings/line_reader.h"
 #include "encodings/lossless_checks.h"
-#include "rules/substitution_table.h"
 #include "encodings/text_checks.h"
 #include "encodings/text_codec.h"
+#include "rules/cleanup_stream.h"
+#include "rules/line_rules.h"
 #include "rules/text_lines.h"
 
 namespace velmora {
@@ -26,140 +23,76 @@ namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
 
-// Prepares each line, runs the clean-up pass as the lines go by and encodes
-// the cleaned lines, each followed by CR LF, in one walk over the text.
-ByteBuffer clean_and_encode(std::string_view text, const std::string& encoding, const std::filesystem::path& file,
-                            std::size_t expected_size)
-{
-    TextEncoder encoder(encoding, file, expected_size);
-    std::string scratch;
-    CleanupStream stream([&](std::string_view prefix, std::string_view rest) {
-        if (!prefix.empty()) encoder.append(prefix);
-        encoder.append(rest);
-        encoder.append(kLineEnd);
-    });
-    for_each_line(text, [&](std::string_view line) { stream.add(prepare_line_view(line, scratch)); });
-    stream.finish();
-    return encoder.finish();
-}
-
-CleanedBytes clean_in_one_reading(std::string_view bytes, ReadingChoice choice,
-                                  const std::filesystem::path& file)
-{
-    const std::string& encoding = choice.encoding();
-    const std::string shown = choice.system_fallback ? system_encoding_shown(encoding) : encoding;
-    const std::string_view body = bytes.substr(reading_form(encoding, bytes).mark.size());
-    // A file that is only a byte-order mark holds no lines: nothing to clean.
-    if (body.empty()) return {encoding, ByteBuffer(bytes), {encoding}};
-
-    // UTF-8 and ASCII are their own text; anything else is decoded, and
-    // refused unless its codec gives back exactly the bytes it read.
-    ByteBuffer decoded;
-    if (!choice.utf8_text) {
-        if (!choice.texts.empty()) {
-            decoded = std::move(choice.texts.front());
-        } else {
-            DecodedText attempt = try_decode_text(bytes, encoding, file, LocateFailure::yes);
-            if (!attempt.text) throw undecodable(file, shown, attempt.first_undecodable);
-            decoded = std::move(*attempt.text);
-        }
-        if (!is_utf16_or_utf32(encoding)) {
-            if (!choice.texts_give_back_bytes) require_exact_round_trip(decoded, body, encoding, shown, file);
-            if (const std::optional<SingleByteTable> table = single_byte_table(encoding, file)) {
-                require_whole_characters_at_line_ends(body, *table, shown, file);
-                require_substitutions_outside_characters(body, build_substitutions(), shown, file);
-            }
-        }
-    }
-    const std::string_view text = choice.utf8_text ? body : std::string_view(decoded);
-    // Every output byte exists before the file is opened for writing.
-    return {encoding, clean_and_encode(text, encoding, file, bytes.size()), {encoding}};
-}
-
-// The line of the cleaned output (from 1) on which two readings' written
-// bytes first part: LF is a byte of its own in every reading tried, and
-// ends every output line.
-std::size_t first_parting_line(std::string_view first, std::string_view second)
-{
-    const auto parted = std::mismatch(first.begin(), first.end(), second.begin(), second.end()).first;
-    return 1 + static_cast<std::size_t>(std::count(first.begin(), parted, '\n'));
-}
-
-// Cleans the text under every reading; writes only what they all agree on.
-CleanedBytes clean_in_agreeing_readings(std::string_view bytes, ReadingChoice choice,
-                                        const std::filesystem::path& file)
-{
-    const std::vector<std::string>& readings = choice.readings;
-    std::vector<ByteBuffer> results;
-    for (std::size_t i = 0; i < readings.size(); ++i) {
-        results.push_back(clean_and_encode(choice.texts[i], readings[i], file, bytes.size()));
-        choice.texts[i] = ByteBuffer();  // one text at a time beside the results
-    }
-    const auto parted = std::find_if(results.begin() + 1, results.end(),
-                                     [&](const ByteBuffer& result) { return result != results.front(); });
-    if (parted == results.end()) return {readings.front(), std::move(results.front()), readings};
-
-    // Windows programs read a file without a mark in the ANSI code page: where
-    // it is one of the readings, what the user's own programs see decides.
-    if (const unsigned system = deciding_code_page()) {
-        for (std::size_t i = 0; i < readings.size(); ++i) {
-            if (double_byte_code_page(readings[i]) == system) {
-                return {readings[i], std::move(results[i]), {readings[i]}, true};
-            }
-        }
-    }
-    const std::string& second = readings[static_cast<std::size_t>(parted - results.begin())];
-    throw readings_disagree(file, readings, readings.front(), second,
-                            first_parting_line(results.front(), *parted));
-}
-
-// ---- A line at a time, in the file's own bytes -------------------------
-
 std::size_t offset_in(std::string_view bytes, std::string_view part)
 {
     return static_cast<std::size_t>(part.data() - bytes.data());
 }
 
-// What the walk found that forbids writing, by its offset in the file.
-struct WalkRefusal {
-    enum class Why { undecodable, not_exact, cut_character, substitution_inside } why;
-    std::size_t offset;
-};
+Refusal refused(Refusal::Why why, const std::string& encoding, std::size_t offset)
+{
+    return Refusal::at(why, encoding, offset);
+}
 
-// One reading as the walk goes: its codec, the current line's text, and
-// the clean-up pass writing the cleaned lines in its encoding to `target`.
+// The text a reading gives the bytes, where choosing found it already.
+using KnownText = std::optional<ByteBuffer>;
+
+// One reading as the walk goes: the clean-up pass over its lines, writing
+// the cleaned lines in its encoding to `target`. A reading in an
+// ASCII-compatible encoding takes the file's lines in its bytes: lines of
+// ASCII bytes (or of UTF-8) are their own text, any other is decoded, and
+// what the rules left of it is written as the bytes it was read from. Any
+// other reading takes the lines of its decoded text, and its encoder writes
+// them all, shift states running across lines as in the file.
 class ReadingWalk {
 public:
-    ReadingWalk(const std::string& encoding, ByteBuffer& target, const std::filesystem::path& file)
-        : encoding_(encoding), file_(file), reader_(encoding, file), target_(&target),
+    ReadingWalk(const std::string& encoding, ByteBuffer& target, const SubstitutionTable& substitutions,
+                std::size_t expected_size)
+        : encoding_(encoding), substitutions_(&substitutions), target_(&target),
           stream_([this](std::string_view prefix, std::string_view rest) { write(prefix, rest); })
     {
+        if (is_ascii_compatible(encoding)) {
+            reader_.emplace(encoding);
+            target.append(writing_form(encoding).mark);
+        } else {
+            encoder_ = std::make_unique<TextEncoder>(encoding, expected_size);
+        }
     }
 
     const std::string& encoding() const { return encoding_; }
     CleanupStream<std::function<void(std::string_view, std::string_view)>>& stream() { return stream_; }
 
-    /// Decodes a line; the offset in it of the first byte that does not decode.
-    std::optional<std::size_t> decode(std::string_view line) { return reader_.decode(line); }
+    /// Why the reading cannot be written, once that is known.
+    const std::optional<Refusal>& failure() const { return failure_; }
 
-    /// Where the decoded line, encoded again, first parts from its bytes.
+    /// Decodes a line of bytes; the offset in it of the first byte that does not decode.
+    std::optional<std::size_t> decode(std::string_view line)
+    {
+        const std::optional<std::size_t> bad = reader_->decode(line);
+        if (bad) take_reader_failure();
+        return bad;
+    }
+
+    /// Where the line just decoded, encoded again, first parts from its bytes.
     std::optional<std::size_t> round_trip_difference(std::string_view line)
     {
-        return reader_.round_trip_difference(line);
+        const std::optional<std::size_t> parted = reader_->round_trip_difference(line);
+        if (parted) take_reader_failure();
+        return parted;
     }
 
-    /// Cleans a line of ASCII bytes, which is its own text.
-    void add_ascii(std::string_view line)
+    /// Cleans a line that is its own text: ASCII bytes, a line of UTF-8, or
+    /// a line of decoded text.
+    void add_text(std::string_view line)
     {
         line_ = {};
-        stream_.add(prepare_line_view(line, scratch_));
+        stream_.add(prepare_line_view(line, *substitutions_, scratch_));
     }
 
-    /// Cleans the line just decoded, whose bytes are `line`.
+    /// Cleans the line of bytes just decoded.
     void add_decoded(std::string_view line)
     {
-        const std::string_view text = reader_.text();
-        const std::string_view prepared = prepare_line_view(text, scratch_);
+        const std::string_view text = reader_->text();
+        const std::string_view prepared = prepare_line_view(text, *substitutions_, scratch_);
         // What the rules left as it was is written as the bytes it was read
         // from: the whole line, or all but trailing ASCII white space, each
         // character of which is a byte of its own at the line's end.
@@ -172,9 +105,29 @@ public:
         text_line_ = false;
     }
 
+    /// Ends the pass and, for a reading of decoded text, hands over what its encoder made.
+    void finish()
+    {
+        stream_.finish();
+        if (!encoder_ || failure_) return;
+        OrRefusal<ByteBuffer> encoded = encoder_->finish();
+        if (auto* refusal = std::get_if<Refusal>(&encoded)) {
+            failure_ = std::move(*refusal);
+        } else {
+            target_->append(std::get<ByteBuffer>(encoded));
+        }
+    }
+
 private:
     void write(std::string_view prefix, std::string_view rest)
     {
+        if (failure_) return;
+        if (encoder_) {
+            if (!prefix.empty()) encoder_->append(prefix);
+            encoder_->append(rest);
+            encoder_->append(kLineEnd);
+            return;
+        }
         ByteBuffer& out = *target_;
         out.append(prefix);  // the page separator is ASCII
         if (!text_line_ || rest.empty()) {
@@ -182,260 +135,425 @@ private:
         } else if (!line_.empty()) {
             // The marker before `rest` is ASCII: as many bytes as characters.
             out.append(line_.substr(prepared_size_ - rest.size()));
-        } else if (const std::optional<char32_t> rejected = reader_.encode(rest, out)) {
-            throw unencodable(file_, encoding_, *rejected);
+        } else if (const std::optional<char32_t> rejected = reader_->encode(rest, out)) {
+            failure_ = reader_->failure() ? *reader_->failure()
+                                          : Refusal::unencodable_character(encoding_, *rejected);
+            return;
         }
         out.append(kLineEnd);
     }
 
+    // The system's converter failing is what the reader reported, when it did.
+    void take_reader_failure()
+    {
+        if (reader_->failure() && !failure_) failure_ = *reader_->failure();
+    }
+
     std::string encoding_;
-    std::filesystem::path file_;
-    LineReader reader_;
+    const SubstitutionTable* substitutions_;
+    std::optional<LineReader> reader_;     // a reading whose lines are split in bytes
+    std::unique_ptr<TextEncoder> encoder_;  // a reading whose lines are split in decoded text
     ByteBuffer* target_;
     std::string scratch_;
     std::string_view line_;   // the bytes of a decoded line the rules left as it was, once trimmed
     std::size_t prepared_size_ = 0;
     bool text_line_ = false;  // the stream is writing a decoded line
+    std::optional<Refusal> failure_;
     CleanupStream<std::function<void(std::string_view, std::string_view)>> stream_;
 };
 
-// One reading, line by line: lines of ASCII bytes are cleaned as they stand,
-// every other line is decoded, checked to encode back to exactly its bytes
-// (unless that is known) and cleaned through its text. Refusals come in the
-// order the whole text would meet them: a byte that does not decode
-// anywhere, then a line that does not come back, then the guards.
-std::variant<CleanedBytes, WalkRefusal> walk_one_reading(std::string_view bytes, const std::string& encoding,
-                                                         bool known_exact, const std::filesystem::path& file)
-{
-    const std::string_view body = bytes.substr(reading_form(encoding, bytes).mark.size());
-    // A file that is only a byte-order mark holds no lines: nothing to clean.
-    if (body.empty()) return CleanedBytes{encoding, ByteBuffer(bytes), {encoding}};
+// What one reading is asked to do besides cleaning.
+struct ReadingChecks {
+    bool known_exact = false;  // its text is known to encode back to exactly the bytes
+    bool guards = true;        // it stands alone: a single-byte page is guarded against a multi-byte file
+};
+constexpr ReadingChecks kUnknown{false, true};
+constexpr ReadingChecks kKnownExact{true, true};
+constexpr ReadingChecks kKnownExactAmongOthers{true, false};
 
+// The guards for a single-byte code page: the first place where the file
+// must be refused, in the order the user is told of them.
+std::optional<Refusal> guard_single_byte(std::string_view body, const std::string& encoding,
+                                         const SubstitutionTable& substitutions)
+{
+    const std::optional<SingleByteTable> table = single_byte_table(encoding);
+    if (!table) return std::nullopt;
+    if (const auto at = first_cut_character(body, *table)) return refused(Refusal::Why::cut_character, encoding, *at);
+    if (const auto inside = first_substitution_inside_character(body, substitutions)) {
+        return refused(Refusal::Why::substitution_inside, encoding, *inside);
+    }
+    return std::nullopt;
+}
+
+// One reading through the lines of its bytes: every line holding a byte
+// outside ASCII is decoded and, unless that is known, checked to encode back
+// to exactly its bytes. Refusals come in the order the whole text would
+// meet them: a byte that does not decode anywhere, then a line that does not
+// come back, then the guards.
+OrRefusal<CleanedBytes> walk_lines_in_bytes(std::string_view bytes, std::string_view body, const std::string& encoding,
+                                            ReadingChecks checks, const CleanupSettings& settings)
+{
     // UTF-8 and ASCII need no guard: text in them that is not their own
     // text does not decode.
     const std::string codec_name = reading_form(encoding, {}).codec_name;
     const bool own_text = names_utf8(codec_name) || names_ascii(codec_name);
-    std::optional<WalkRefusal> guard;
-    if (const std::optional<SingleByteTable> table =
-            own_text ? std::nullopt : single_byte_table(encoding, file)) {
-        if (const auto at = first_cut_character(body, *table)) {
-            guard = WalkRefusal{WalkRefusal::Why::cut_character, *at};
-        } else if (const auto inside = first_substitution_inside_character(body, build_substitutions())) {
-            guard = WalkRefusal{WalkRefusal::Why::substitution_inside, *inside};
-        }
-    }
+    std::optional<Refusal> guard;
+    if (checks.guards && !own_text) guard = guard_single_byte(body, encoding, *settings.substitutions);
+
     ByteBuffer out;
-    if (!guard) {
-        reserve_for(out, bytes.size());
-        out.append(writing_form(encoding).mark);
+    if (!guard) reserve_for(out, bytes.size());
+    ReadingWalk reading(encoding, out, *settings.substitutions, bytes.size());
+    // Known to be valid UTF-8 or ASCII: every line is its own text.
+    if (own_text && checks.known_exact) {
+        for_each_line(body, [&](std::string_view line) { reading.add_text(line); });
+        reading.finish();
+        return CleanedBytes{encoding, std::move(out), {encoding}};
     }
-    ReadingWalk reading(encoding, out, file);
-    std::optional<WalkRefusal> not_exact;
-    std::optional<WalkRefusal> undecodable_line;
+
+    std::optional<Refusal> not_exact;
+    std::optional<Refusal> stop;  // a byte that does not decode, or a failure of the codec
     HighByteLines high(body);
-    for_each_line(body, [&](std::string_view line) {
-        if (undecodable_line) return;
+    LineCursor lines(body);
+    while (const std::optional<std::string_view> line = lines.next()) {
         const bool writing = !guard && !not_exact;
-        if (!high.holds_high_byte(line)) {
-            if (writing) reading.add_ascii(line);
-            return;
+        if (!high.holds_high_byte(*line)) {
+            if (writing) reading.add_text(*line);
+        } else if (const std::optional<std::size_t> bad = reading.decode(*line)) {
+            stop = reading.failure() ? *reading.failure()
+                                     : refused(Refusal::Why::undecodable, encoding, offset_in(bytes, *line) + *bad);
+            break;
+        } else if (not_exact) {
+            continue;  // only a byte that does not decode can still come first
+        } else if (const auto parted = checks.known_exact ? std::nullopt : reading.round_trip_difference(*line)) {
+            if (reading.failure()) return *reading.failure();
+            not_exact = refused(Refusal::Why::not_exact, encoding, offset_in(body, *line) + *parted);
+        } else if (writing) {
+            reading.add_decoded(*line);
         }
-        if (const std::optional<std::size_t> bad = reading.decode(line)) {
-            undecodable_line = WalkRefusal{WalkRefusal::Why::undecodable, offset_in(bytes, line) + *bad};
-            return;
-        }
-        if (not_exact) return;  // only a byte that does not decode can still come first
-        if (!known_exact) {
-            if (const std::optional<std::size_t> parted = reading.round_trip_difference(line)) {
-                not_exact = WalkRefusal{WalkRefusal::Why::not_exact, offset_in(body, line) + *parted};
-                return;
-            }
-        }
-        if (writing) reading.add_decoded(line);
-    });
-    if (undecodable_line) return *undecodable_line;
+        if (writing && reading.failure()) return *reading.failure();
+    }
+    if (stop) return *stop;
     if (not_exact) return *not_exact;
     if (guard) return *guard;
-    reading.stream().finish();
+    reading.finish();
+    if (reading.failure()) return *reading.failure();
     return CleanedBytes{encoding, std::move(out), {encoding}};
 }
 
-[[noreturn]] void refuse(const WalkRefusal& refusal, std::string_view shown, const std::filesystem::path& file)
+// One reading through the lines of its decoded text, checked first as a
+// whole: every byte decodes, the text gives the bytes back exactly, and a
+// single-byte page is guarded.
+OrRefusal<CleanedBytes> walk_lines_in_text(std::string_view bytes, std::string_view body, const std::string& encoding,
+                                           KnownText text, ReadingChecks checks, const CleanupSettings& settings)
 {
-    switch (refusal.why) {
-    case WalkRefusal::Why::undecodable:
-        throw undecodable(file, shown, refusal.offset);
-    case WalkRefusal::Why::not_exact:
-        throw not_written_back_exactly(file, shown, refusal.offset);
-    case WalkRefusal::Why::cut_character:
-        throw uncertain_single_byte_encoding(file, shown, refusal.offset);
-    case WalkRefusal::Why::substitution_inside:
-        break;
+    if (!text) {
+        DecodedText decoded = try_decode_text(bytes, encoding, LocateFailure::yes);
+        if (decoded.failure) return *std::move(decoded.failure);
+        if (!decoded.text) return refused(Refusal::Why::undecodable, encoding, decoded.first_undecodable);
+        text = std::move(decoded.text);
     }
-    throw uncertain_substitution(file, shown, refusal.offset);
+    // UTF-16 and UTF-32 are one-to-one: their text always gives the bytes back.
+    if (!is_utf16_or_utf32(encoding)) {
+        if (!checks.known_exact) {
+            if (const auto parted = first_round_trip_difference(*text, body, encoding)) {
+                return refused(Refusal::Why::not_exact, encoding, *parted);
+            }
+        }
+        if (checks.guards) {
+            if (std::optional<Refusal> guard = guard_single_byte(body, encoding, *settings.substitutions)) return *guard;
+        }
+    }
+    ByteBuffer out;
+    ReadingWalk reading(encoding, out, *settings.substitutions, bytes.size());
+    for_each_line(std::string_view(*text), [&](std::string_view line) { reading.add_text(line); });
+    *text = ByteBuffer();  // the text goes before the encoded bytes come
+    reading.finish();
+    if (reading.failure()) return *reading.failure();
+    return CleanedBytes{encoding, std::move(out), {encoding}};
 }
 
-CleanedBytes clean_one_reading_by_lines(std::string_view bytes, const std::string& encoding, bool known_exact,
-                                        std::string_view shown, const std::filesystem::path& file)
+// A refusal of the reading that stands in for a detector with no guess, told
+// as the system's encoding where it is about what the bytes are in that
+// encoding; a missing converter or a character it cannot hold is about the
+// encoding itself.
+void as_system_default(OrRefusal<CleanedBytes>& cleaned)
 {
-    auto walked = walk_one_reading(bytes, encoding, known_exact, file);
-    if (auto* refusal = std::get_if<WalkRefusal>(&walked)) refuse(*refusal, shown, file);
-    return std::get<CleanedBytes>(std::move(walked));
+    auto* refusal = std::get_if<Refusal>(&cleaned);
+    if (!refusal) return;
+    using Why = Refusal::Why;
+    const Why why = refusal->why;
+    refusal->system_default = why == Why::undecodable || why == Why::not_exact || why == Why::cut_character ||
+                              why == Why::substitution_inside;
 }
 
-// The candidates that read every line holding a byte outside ASCII exactly.
-std::vector<std::string> readings_of_every_line(std::string_view bytes, std::vector<std::string> candidates,
-                                                const std::filesystem::path& file)
+// One reading on its own.
+OrRefusal<CleanedBytes> clean_in_one_reading(std::string_view bytes, const std::string& encoding, KnownText text,
+                                             ReadingChecks checks, const CleanupSettings& settings)
+{
+    const std::string_view body = bytes.substr(reading_form(encoding, bytes).mark.size());
+    // A file that is only a byte-order mark holds no lines: nothing to clean.
+    if (body.empty()) return CleanedBytes{encoding, ByteBuffer(bytes), {encoding}};
+    if (std::optional<Refusal> missing = missing_codec(encoding)) return *std::move(missing);
+    if (is_ascii_compatible(encoding)) return walk_lines_in_bytes(bytes, body, encoding, checks, settings);
+    return walk_lines_in_text(bytes, body, encoding, std::move(text), checks, settings);
+}
+
+// Several readings that each read the bytes exactly. The first writes the
+// output; every other's cleaned bytes are compared with it as they come,
+// and where one parts, at which offset of the output.
+class Agreement {
+public:
+    Agreement(std::vector<std::string> readings, std::size_t expected_size)
+        : readings_(std::move(readings)), pending_(readings_.size()), compared_(readings_.size(), 0),
+          parted_(readings_.size())
+    {
+        reserve_for(out_, expected_size);
+    }
+
+    const std::vector<std::string>& readings() const { return readings_; }
+    ByteBuffer& out() { return out_; }
+    ByteBuffer& pending(std::size_t i) { return pending_[i]; }
+    bool parted(std::size_t i) const { return parted_[i].has_value(); }
+    /// Reading i stands where the first does, with nothing of its own to compare.
+    bool caught_up(std::size_t i) const { return pending_[i].empty() && compared_[i] == out_.size(); }
+    void catch_up(std::size_t i) { compared_[i] = out_.size(); }
+
+    /// Compares what reading i has written since with the first's output;
+    /// at the end, what is left over on either side parts them too.
+    void compare(std::size_t i, bool at_end)
+    {
+        if (parted_[i]) return;
+        ByteBuffer& pending = pending_[i];
+        const std::size_t count = std::min(pending.size(), out_.size() - compared_[i]);
+        const auto ours = out_.begin() + static_cast<std::ptrdiff_t>(compared_[i]);
+        const auto mismatch = std::mismatch(ours, ours + static_cast<std::ptrdiff_t>(count), pending.begin());
+        const std::size_t matched = static_cast<std::size_t>(mismatch.first - ours);
+        compared_[i] += matched;
+        pending.erase(0, matched);
+        if (matched != count || (at_end && !caught_up(i))) {
+            parted_[i] = compared_[i];
+            pending = ByteBuffer();
+        }
+    }
+
+    /// The first reading that parted, and the line of the output (from 1) where.
+    std::optional<std::pair<std::size_t, std::size_t>> first_parting() const
+    {
+        const auto first = std::find_if(parted_.begin(), parted_.end(), [](const auto& at) { return at.has_value(); });
+        if (first == parted_.end()) return std::nullopt;
+        const auto end = out_.begin() + static_cast<std::ptrdiff_t>(**first);
+        const auto line = 1 + static_cast<std::size_t>(std::count(out_.begin(), end, '\n'));
+        return std::pair{static_cast<std::size_t>(first - parted_.begin()), line};
+    }
+
+private:
+    std::vector<std::string> readings_;
+    ByteBuffer out_;
+    std::vector<ByteBuffer> pending_;
+    std::vector<std::size_t> compared_;             // how much of the output each has matched
+    std::vector<std::optional<std::size_t>> parted_;
+};
+
+// The readings split in bytes (`group`, the first reading among them) go
+// through the file's lines together. While all of them stand at the same
+// point of the output in the same state of the pass, a line of ASCII bytes,
+// which reads alike in all, is cleaned once.
+std::optional<Refusal> walk_together(std::string_view bytes, Agreement& agreement, const std::vector<std::size_t>& group,
+                                     const CleanupSettings& settings)
 {
     std::vector<std::unique_ptr<ReadingWalk>> walks;
-    ByteBuffer unused;
-    for (const std::string& encoding : candidates) walks.push_back(std::make_unique<ReadingWalk>(encoding, unused, file));
-    for_each_line_with_high_byte(bytes, [&](std::string_view line) {
-        if (walks.empty()) return;
-        std::erase_if(walks, [&](const std::unique_ptr<ReadingWalk>& walk) {
-            return walk->decode(line) || walk->round_trip_difference(line);
-        });
-    });
-    std::vector<std::string> found;
-    for (const auto& walk : walks) found.push_back(walk->encoding());
-    return found;
+    for (const std::size_t i : group) {
+        ByteBuffer& target = i == 0 ? agreement.out() : agreement.pending(i);
+        walks.push_back(std::make_unique<ReadingWalk>(agreement.readings()[i], target, *settings.substitutions,
+                                                      bytes.size()));
+    }
+    const auto in_step = [&] {
+        for (std::size_t k = 1; k < walks.size(); ++k) {
+            const std::size_t i = group[k];
+            if (agreement.parted(i)) continue;
+            if (!agreement.caught_up(i) || walks[k]->stream().state() != walks[0]->stream().state()) return false;
+        }
+        return true;
+    };
+    const auto compare = [&](bool at_end) -> std::optional<Refusal> {
+        for (std::size_t k = 0; k < walks.size(); ++k) {
+            if (walks[k]->failure()) return *walks[k]->failure();
+            if (k != 0) agreement.compare(group[k], at_end);
+        }
+        return std::nullopt;
+    };
+    HighByteLines high(bytes);
+    LineCursor lines(bytes);
+    while (const std::optional<std::string_view> line = lines.next()) {
+        if (!high.holds_high_byte(*line)) {
+            if (in_step()) {
+                walks[0]->add_text(*line);
+                for (std::size_t k = 1; k < walks.size(); ++k) {
+                    if (agreement.parted(group[k])) continue;
+                    walks[k]->stream().set_state(walks[0]->stream().state());
+                    agreement.catch_up(group[k]);
+                }
+                continue;  // ASCII written as it stands: nothing to compare, nothing that can fail
+            } else {
+                for (std::size_t k = 0; k < walks.size(); ++k) {
+                    if (k == 0 || !agreement.parted(group[k])) walks[k]->add_text(*line);
+                }
+            }
+        } else {
+            for (std::size_t k = 0; k < walks.size(); ++k) {
+                if (k != 0 && agreement.parted(group[k])) continue;
+                // Every reading was found to read every such line exactly.
+                if (walks[k]->decode(*line)) {
+                    if (walks[k]->failure()) return *walks[k]->failure();
+                    return refused(Refusal::Why::undecodable, walks[k]->encoding(), offset_in(bytes, *line));
+                }
+                walks[k]->add_decoded(*line);
+            }
+        }
+        if (std::optional<Refusal> failure = compare(false)) return failure;
+    }
+    for (std::size_t k = 0; k < walks.size(); ++k) {
+        if (k == 0 || !agreement.parted(group[k])) walks[k]->finish();
+    }
+    return compare(true);
 }
 
-// Several readings that each read the bytes exactly, line by line: the
-// first writes the output, and every other's cleaned lines are compared with
-// it as they come. While all of them stand at the same point of the output
-// in the same state of the pass, a line of ASCII bytes, which reads alike in
-// all, is cleaned once.
-CleanedBytes clean_in_agreeing_readings_by_lines(std::string_view bytes, std::vector<std::string> readings,
-                                                 const std::filesystem::path& file)
+// Cleans under every reading; writes only what they all agree on, or, where
+// they part, what the deciding code page's reading makes, if it is one of them.
+OrRefusal<CleanedBytes> clean_in_agreeing_readings(std::string_view bytes, std::vector<std::string> readings,
+                                                   std::vector<KnownText> texts, const CleanupSettings& settings)
 {
+    texts.resize(readings.size());
+    const std::vector<std::string> listed = readings;
     // Windows programs read a file without a mark in the ANSI code page: where
     // it is one of the readings, what the user's own programs see decides, so
     // its output is the one written.
-    const std::vector<std::string> listed = readings;
     bool system_decides = false;
-    if (const unsigned system = deciding_code_page()) {
+    if (const unsigned system = settings.deciding_code_page) {
         const auto own = std::find_if(readings.begin(), readings.end(), [&](const std::string& reading) {
             return double_byte_code_page(reading) == system;
         });
         system_decides = own != readings.end();
-        if (system_decides) std::rotate(readings.begin(), own, own + 1);
+        if (system_decides) {
+            const auto at = own - readings.begin();
+            std::rotate(readings.begin(), own, own + 1);
+            std::rotate(texts.begin(), texts.begin() + at, texts.begin() + at + 1);
+        }
     }
 
-    ByteBuffer out;
-    reserve_for(out, bytes.size());
-    std::vector<ByteBuffer> pending(readings.size());
-    std::vector<std::unique_ptr<ReadingWalk>> walks;
+    Agreement agreement(readings, bytes.size());
+    std::vector<std::size_t> in_bytes;
+    std::vector<std::size_t> alone;
     for (std::size_t i = 0; i < readings.size(); ++i) {
-        walks.push_back(std::make_unique<ReadingWalk>(readings[i], i == 0 ? out : pending[i], file));
+        const bool together = is_ascii_compatible(readings[i]) && is_ascii_compatible(readings[0]);
+        (together ? in_bytes : alone).push_back(i);
     }
-    std::vector<std::size_t> compared(readings.size(), 0);  // how much of `out` each has matched
-    std::vector<std::optional<std::size_t>> parted(readings.size());
-
-    const auto in_step = [&] {
-        for (std::size_t i = 1; i < walks.size(); ++i) {
-            if (parted[i]) continue;
-            if (!pending[i].empty() || compared[i] != out.size() ||
-                walks[i]->stream().state() != walks[0]->stream().state()) {
-                return false;
-            }
-        }
-        return true;
-    };
-    const auto compare = [&](bool at_end) {
-        for (std::size_t i = 1; i < walks.size(); ++i) {
-            if (parted[i]) continue;
-            const std::size_t count = std::min(pending[i].size(), out.size() - compared[i]);
-            const auto ours = out.begin() + static_cast<std::ptrdiff_t>(compared[i]);
-            const auto mismatch = std::mismatch(ours, ours + static_cast<std::ptrdiff_t>(count), pending[i].begin());
-            const std::size_t matched = static_cast<std::size_t>(mismatch.first - ours);
-            compared[i] += matched;
-            pending[i].erase(0, matched);
-            if (matched != count || (at_end && (!pending[i].empty() || compared[i] != out.size()))) {
-                parted[i] = compared[i];
-                pending[i] = ByteBuffer();
-            }
-        }
-    };
-    HighByteLines high(bytes);
-    for_each_line(bytes, [&](std::string_view line) {
-        if (!high.holds_high_byte(line)) {
-            if (in_step()) {
-                walks[0]->add_ascii(line);
-                for (std::size_t i = 1; i < walks.size(); ++i) {
-                    if (parted[i]) continue;
-                    walks[i]->stream().set_state(walks[0]->stream().state());
-                    compared[i] = out.size();
-                }
-                return;
-            }
-            for (std::size_t i = 0; i < walks.size(); ++i) {
-                if (!parted[i]) walks[i]->add_ascii(line);
-            }
-        } else {
-            for (std::size_t i = 0; i < walks.size(); ++i) {
-                if (parted[i]) continue;
-                // Every reading was found to read every such line exactly.
-                if (walks[i]->decode(line)) throw undecodable(file, readings[i], offset_in(bytes, line));
-                walks[i]->add_decoded(line);
-            }
-        }
-        compare(false);
-    });
-    for (std::size_t i = 0; i < walks.size(); ++i) {
-        if (!parted[i]) walks[i]->stream().finish();
+    if (!in_bytes.empty()) {
+        if (std::optional<Refusal> failure = walk_together(bytes, agreement, in_bytes, settings)) return *failure;
     }
-    compare(true);
+    // Any other reading is cleaned whole, one at a time, and compared.
+    for (const std::size_t i : alone) {
+        OrRefusal<CleanedBytes> cleaned =
+            clean_in_one_reading(bytes, readings[i], std::move(texts[i]), kKnownExactAmongOthers,
+                                 settings);
+        if (auto* refusal = std::get_if<Refusal>(&cleaned)) return std::move(*refusal);
+        ByteBuffer& target = i == 0 ? agreement.out() : agreement.pending(i);
+        target = std::move(std::get<CleanedBytes>(cleaned).bytes);
+        if (i != 0) agreement.compare(i, true);
+    }
 
-    const auto first_parted = std::find_if(parted.begin(), parted.end(), [](const auto& at) { return at.has_value(); });
-    if (first_parted == parted.end()) return {listed.front(), std::move(out), listed};
-    if (system_decides) return {readings.front(), std::move(out), {readings.front()}, true};
-    const std::size_t at = **first_parted;
-    const std::size_t line = 1 + static_cast<std::size_t>(std::count(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
-    throw readings_disagree(file, listed, listed.front(),
-                            readings[static_cast<std::size_t>(first_parted - parted.begin())], line);
+    const auto parting = agreement.first_parting();
+    if (!parting) return CleanedBytes{listed.front(), std::move(agreement.out()), listed};
+    if (system_decides) return CleanedBytes{readings.front(), std::move(agreement.out()), {readings.front()}, true};
+    Refusal refusal = refused(Refusal::Why::readings_disagree, listed.front(), 0);
+    refusal.line = parting->second;
+    refusal.readings = listed;
+    refusal.second = readings[parting->first];
+    return refusal;
 }
 
-CleanedBytes clean_line_by_line(std::string_view bytes, ReadingChoice choice, const std::filesystem::path& file)
+// The candidates that read the bytes exactly: one split in bytes must read
+// every line holding a byte outside ASCII exactly; one with its text was
+// found to. Their texts come with them.
+OrRefusal<std::pair<std::vector<std::string>, std::vector<KnownText>>> exact_candidates(std::string_view bytes,
+                                                                                        ReadingChoice& choice)
+{
+    choice.texts.resize(choice.readings.size());
+    std::vector<std::unique_ptr<LineReader>> walks;
+    std::vector<std::size_t> of;  // which candidate each walk reads
+    for (std::size_t i = 0; i < choice.readings.size(); ++i) {
+        if (choice.texts[i]) continue;
+        walks.push_back(std::make_unique<LineReader>(choice.readings[i]));
+        of.push_back(i);
+    }
+    std::vector<bool> exact(choice.readings.size(), true);
+    std::size_t left = walks.size();
+    std::optional<Refusal> failure;
+    for_each_line_with_high_byte(bytes, [&](std::string_view line) {
+        for (std::size_t k = 0; k < walks.size() && left != 0 && !failure; ++k) {
+            if (!exact[of[k]]) continue;
+            if (walks[k]->decode(line) || walks[k]->round_trip_difference(line)) {
+                failure = walks[k]->failure();
+                exact[of[k]] = false;
+                --left;
+            }
+        }
+    });
+    if (failure) return *failure;
+    std::pair<std::vector<std::string>, std::vector<KnownText>> found;
+    for (std::size_t i = 0; i < choice.readings.size(); ++i) {
+        if (!exact[i]) continue;
+        found.first.push_back(choice.readings[i]);
+        found.second.push_back(std::move(choice.texts[i]));
+    }
+    return found;
+}
+
+OrRefusal<CleanedBytes> clean_as_chosen(std::string_view bytes, ReadingChoice choice, const CleanupSettings& settings)
 {
     if (choice.unread_guess) {
-        auto walked = walk_one_reading(bytes, choice.encoding(), false, file);
-        if (auto* cleaned = std::get_if<CleanedBytes>(&walked)) return std::move(*cleaned);
-        const WalkRefusal refusal = std::get<WalkRefusal>(walked);
-        if (refusal.why != WalkRefusal::Why::undecodable) refuse(refusal, choice.encoding(), file);
+        OrRefusal<CleanedBytes> walked = clean_in_one_reading(bytes, choice.encoding(), {}, kUnknown, settings);
+        const auto* refusal = std::get_if<Refusal>(&walked);
+        if (!refusal || refusal->why != Refusal::Why::undecodable) return walked;
         // The detector named what the bytes cannot be: its guess tells nothing.
         choice = readings_instead_of(bytes, choice.encoding());
     }
-    const std::vector<std::string> found = readings_of_every_line(bytes, choice.readings, file);
-    if (found.size() == 1) return clean_one_reading_by_lines(bytes, found.front(), true, found.front(), file);
-    if (found.size() > 1) return clean_in_agreeing_readings_by_lines(bytes, found, file);
-
-    // No reading is left: the one that stands in reports why it cannot read the file.
-    const std::string shown = choice.system_fallback ? system_encoding_shown(choice.otherwise) : choice.otherwise;
-    if (is_ascii_compatible(choice.otherwise)) {
-        return clean_one_reading_by_lines(bytes, choice.otherwise, false, shown, file);
+    if (choice.candidates) {
+        auto candidates = exact_candidates(bytes, choice);
+        if (auto* refusal = std::get_if<Refusal>(&candidates)) return std::move(*refusal);
+        auto& [found, texts] = std::get<0>(candidates);
+        if (found.size() == 1) {
+            return clean_in_one_reading(bytes, found.front(), std::move(texts.front()), kKnownExact, settings);
+        }
+        if (found.size() > 1) return clean_in_agreeing_readings(bytes, std::move(found), std::move(texts), settings);
+        // No reading is left: the one that stands in reports why it cannot read the file.
+        OrRefusal<CleanedBytes> otherwise = clean_in_one_reading(bytes, choice.otherwise, {}, kUnknown, settings);
+        if (choice.system_fallback) as_system_default(otherwise);
+        return otherwise;
     }
-    ReadingChoice otherwise;
-    otherwise.readings.push_back(choice.otherwise);
-    otherwise.system_fallback = choice.system_fallback;
-    return clean_in_one_reading(bytes, std::move(otherwise), file);
+    choice.texts.resize(choice.readings.size());
+    if (choice.readings.size() > 1) {
+        return clean_in_agreeing_readings(bytes, std::move(choice.readings), std::move(choice.texts), settings);
+    }
+    OrRefusal<CleanedBytes> cleaned =
+        clean_in_one_reading(bytes, choice.encoding(), std::move(choice.texts.front()),
+                             choice.utf8_text || choice.texts_give_back_bytes ? kKnownExact : kUnknown, settings);
+    if (choice.system_fallback) as_system_default(cleaned);
+    return cleaned;
 }
 
 }  // namespace
 
-CleanedBytes clean_file_bytes(std::string_view bytes, const std::filesystem::path& file)
+CleanupSettings CleanupSettings::of_this_program()
 {
-    ReadingChoice fCode = choose_reading(bytes, file, ReadingPath::line_by_line);
-    if (fCode.line_by_line) return clean_line_by_line(bytes, std::move(fCode), file);
-    if (fCode.readings.size() == 1) return clean_in_one_reading(bytes, std::move(fCode), file);
-    return clean_in_agreeing_readings(bytes, std::move(fCode), file);
+    return {&build_substitutions(), velmora::deciding_code_page()};
 }
 
-CleanedBytes clean_file_bytes_as_whole_text(std::string_view bytes, const std::filesystem::path& file)
+OrRefusal<CleanedBytes> clean_file_bytes(std::string_view bytes, const CleanupSettings& settings)
 {
-    ReadingChoice fCode = choose_reading(bytes, file, ReadingPath::whole_text);
-    if (fCode.readings.size() == 1) return clean_in_one_reading(bytes, std::move(fCode), file);
-    return clean_in_agreeing_readings(bytes, std::move(fCode), file);
+    OrRefusal<ReadingChoice> chosen = choose_reading(bytes);
+    if (auto* refusal = std::get_if<Refusal>(&chosen)) return std::move(*refusal);
+    return clean_as_chosen(bytes, std::get<ReadingChoice>(std::move(chosen)), settings);
 }
 
 }  // namespace velmora

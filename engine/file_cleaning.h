@@ -1,14 +1,27 @@
-// A file's bytes to its cleaned bytes, with no file system involved.
+// A file's bytes to its cleaned bytes: no file system, no path, no words for
+// the user. What cannot be cleaned exactly comes back as a refusal.
 #pragma once
 
-#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "files/large_buffer.h"
+#include "refusal.h"
+#include "rules/substitution_table.h"
 
 namespace velmora {
+
+/// What cleaning depends on besides the bytes.
+struct CleanupSettings {
+    const SubstitutionTable* substitutions = nullptr;
+    // The double-byte code page that settles readings which clean differently
+    // (the one the user's own programs read the file in); 0 for none.
+    unsigned deciding_code_page = 0;
+
+    /// This program's table, and this computer's deciding code page.
+    [[nodiscard]] static CleanupSettings of_this_program();
+};
 
 struct CleanedBytes {
     std::string encoding;  // what the bytes were read and are written in
@@ -16,19 +29,15 @@ struct CleanedBytes {
     // The readings under which cleaning gives exactly these bytes: the one
     // that stood, or every plausible reading when they agreed.
     std::vector<std::string> agreeing;
-    // The plausible readings disagreed, and the system's own code page, one
-    // of them, decided: `encoding` is that one.
+    // The plausible readings disagreed, and the deciding code page, one of
+    // them, decided: `encoding` is that one.
     bool decided_by_system = false;
 };
 
-/// Chooses the encoding, decodes, cleans and encodes the file's bytes,
-/// refusing what cannot be cleaned without changing characters the rules do
-/// not touch, or where the plausible readings of the bytes disagree on what
-/// cleaning makes of them. `file` names the file in messages. Throws CleanupError.
-[[nodiscard]] CleanedBytes clean_file_bytes(std::string_view bytes, const std::filesystem::path& file);
-
-/// The same, with the whole text of every reading decoded at once rather than
-/// a line at a time: slower and larger, and kept to check the other against.
-[[nodiscard]] CleanedBytes clean_file_bytes_as_whole_text(std::string_view bytes, const std::filesystem::path& file);
+/// Chooses the encoding, decodes, cleans and encodes the file's bytes; or
+/// refuses them where that cannot be done without changing characters the
+/// rules do not touch, or where the plausible readings of the bytes disagree
+/// on what cleaning makes of them and the deciding code page is none of them.
+[[nodiscard]] OrRefusal<CleanedBytes> clean_file_bytes(std::string_view bytes, const CleanupSettings& settings);
 
 }  // namespace velmora

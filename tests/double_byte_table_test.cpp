@@ -12,8 +12,10 @@
 #include "encode_for_test.h"
 #include "encodings/double_byte_table.h"
 #include "encodings/text_codec.h"
+#include "failure_messages.h"
 #include "file_cleaning.h"
 #include "velmora/engine.h"
+#include "whole_text_cleaning.h"
 
 namespace velmora {
 namespace {
@@ -51,7 +53,7 @@ protected:
     void SetUp() override
     {
         if (!has_codec(GetParam().encoding)) GTEST_SKIP() << "this system has no codec for " << GetParam().encoding;
-        codec_.emplace(GetParam().encoding, kFile);
+        codec_.emplace(GetParam().encoding);
         table_ = DoubleByteTable::ask(GetParam().encoding, *codec_);
         ASSERT_TRUE(table_) << "no table for a plain double-byte code page";
     }
@@ -128,7 +130,7 @@ TEST(DoubleByteTable, NoneForOtherEncodings)
     // Four-byte characters, letters joined with marks, single bytes only.
     for (const char* encoding : {"GB18030", "BIG5-HKSCS", "WINDOWS-1252", "UTF-8"}) {
         if (!has_codec(encoding)) continue;
-        LineCodec codec(encoding, kFile);
+        LineCodec codec(encoding);
         EXPECT_FALSE(DoubleByteTable::ask(encoding, codec)) << encoding;
     }
 }
@@ -152,11 +154,9 @@ struct Outcome {
 template <class Clean>
 Outcome outcome_of(Clean clean, std::string_view bytes)
 {
-    try {
-        return {clean(bytes, kFile), {}};
-    } catch (const CleanupError& error) {
-        return {{}, error.what()};
-    }
+    OrRefusal<CleanedBytes> cleaned = clean(bytes, CleanupSettings::of_this_program());
+    if (const auto* refusal = std::get_if<Refusal>(&cleaned)) return {{}, failure_message(kFile, *refusal).what()};
+    return {std::get<CleanedBytes>(std::move(cleaned)), {}};
 }
 
 TEST_P(LargeBig5Files, CleanAsTheWholeText)
@@ -170,7 +170,7 @@ TEST_P(LargeBig5Files, CleanAsTheWholeText)
     bytes += GetParam().last_lines;
 
     const auto [by_lines, by_lines_refusal] = outcome_of(clean_file_bytes, bytes);
-    const auto [whole, whole_refusal] = outcome_of(clean_file_bytes_as_whole_text, bytes);
+    const auto [whole, whole_refusal] = outcome_of(testing::clean_as_whole_text, bytes);
     EXPECT_EQ(by_lines_refusal, whole_refusal);
     EXPECT_TRUE(by_lines.bytes == whole.bytes);
     EXPECT_EQ(by_lines.agreeing, whole.agreeing);

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "encodings/text_codec.h"
+#include "failure_messages.h"
 #include "velmora/engine.h"
 
 namespace velmora {
@@ -31,12 +32,23 @@ const std::set<std::string> kNoCodecHere{"HZ-GB-2312"};
 
 const std::filesystem::path kFile = "sample.brl";
 
+// The bytes, or the message of the refusal.
 std::string encode(const std::string& text, const std::string& encoding)
 {
-    TextEncoder encoder(encoding, kFile, text.size());
+    TextEncoder encoder(encoding, text.size());
     encoder.append(text);
-    const ByteBuffer bytes = encoder.finish();
-    return std::string(bytes.begin(), bytes.end());
+    const OrRefusal<ByteBuffer> bytes = encoder.finish();
+    if (const auto* refusal = std::get_if<Refusal>(&bytes)) return failure_message(kFile, *refusal).what();
+    return std::string(std::get<ByteBuffer>(bytes));
+}
+
+// The text, or the message of the refusal with the offset of the first byte that does not decode.
+OrRefusal<ByteBuffer> decode(const std::string& bytes, const std::string& encoding)
+{
+    DecodedText decoded = try_decode_text(bytes, encoding, LocateFailure::yes);
+    if (decoded.failure) return *decoded.failure;
+    if (!decoded.text) return Refusal::at(Refusal::Why::undecodable, encoding, decoded.first_undecodable);
+    return *std::move(decoded.text);
 }
 
 class CodecNames : public ::testing::TestWithParam<CodecCase> {};
@@ -44,29 +56,25 @@ class CodecNames : public ::testing::TestWithParam<CodecCase> {};
 TEST_P(CodecNames, DecodeAndEncodeBack)
 {
     const CodecCase& c = GetParam();
+    const std::optional<Refusal> missing = missing_codec(c.name);
+    EXPECT_EQ(missing.has_value(), !has_codec(c.name));
     if (kNoCodecHere.contains(c.name)) {
-        try {
-            static_cast<void>(decode_text(c.bytes, c.name, kFile));
-            ADD_FAILURE() << c.name << " decoded, but was expected to have no codec here";
-        } catch (const CleanupError& error) {
-            EXPECT_THAT(error.what(), HasSubstr(c.name));
-        }
-        EXPECT_THROW(encode(c.text, c.name), CleanupError);
+        ASSERT_TRUE(missing) << c.name << " has a codec, but was expected to have none here";
+        EXPECT_EQ(missing->why, Refusal::Why::no_codec);
+        EXPECT_THAT(failure_message(kFile, *missing).what(), HasSubstr(c.name));
         return;
     }
-    ByteBuffer text;
-    try {
-        text = decode_text(c.bytes, c.name, kFile);
-    } catch (const CleanupError& error) {
 #ifdef _WIN32
-        // Windows has these code pages; wine 8 lacks a few (GB18030, HZ, ISO-2022, EUC-KR).
-        if (std::string(error.what()).find("沒有安裝") != std::string::npos) {
-            GTEST_SKIP() << c.name << ": code page not installed on this system (wine lacks it): " << error.what();
-        }
-#endif
-        throw;
+    // Windows has these code pages; wine 8 lacks a few (GB18030, HZ, ISO-2022, EUC-KR).
+    if (missing && missing->missing == Refusal::Missing::code_page_not_installed) {
+        GTEST_SKIP() << c.name << ": code page not installed on this system (wine lacks it): "
+                     << failure_message(kFile, *missing).what();
     }
-    EXPECT_EQ(std::string_view(text), c.text);
+#endif
+    ASSERT_FALSE(missing) << failure_message(kFile, *missing).what();
+    const OrRefusal<ByteBuffer> text = decode(c.bytes, c.name);
+    ASSERT_TRUE(std::holds_alternative<ByteBuffer>(text)) << failure_message(kFile, std::get<Refusal>(text)).what();
+    EXPECT_EQ(std::string_view(std::get<ByteBuffer>(text)), c.text);
     EXPECT_EQ(encode(c.text, c.name), c.bytes);
 }
 
@@ -142,17 +150,16 @@ class StrictCases : public ::testing::TestWithParam<StrictCase> {};
 TEST_P(StrictCases, Refuse)
 {
     const StrictCase& c = GetParam();
-    try {
-        if (!c.bytes.empty()) {
-            static_cast<void>(decode_text(c.bytes, c.encoding, kFile));
-        } else {
-            static_cast<void>(encode(c.text, c.encoding));
-        }
-        ADD_FAILURE() << "not refused";
-    } catch (const CleanupError& error) {
-        EXPECT_THAT(error.what(), HasSubstr(c.in_message));
-        EXPECT_THAT(error.what(), HasSubstr(known_encoding_name(c.encoding)));
+    std::string message;
+    if (!c.bytes.empty()) {
+        const OrRefusal<ByteBuffer> text = decode(c.bytes, c.encoding);
+        ASSERT_TRUE(std::holds_alternative<Refusal>(text)) << "not refused";
+        message = failure_message(kFile, std::get<Refusal>(text)).what();
+    } else {
+        message = encode(c.text, c.encoding);
     }
+    EXPECT_THAT(message, HasSubstr(c.in_message));
+    EXPECT_THAT(message, HasSubstr(known_encoding_name(c.encoding)));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -26,9 +26,9 @@ bool probe_ascii_compatible(const std::string& encoding)
     std::string ascii;
     for (char c = 1; c != 0x7F; ++c) ascii.push_back(c);
     ascii.push_back(0x7F);
-    const DecodedText decoded = try_decode_text(ascii, encoding, {}, LocateFailure::no);
+    const DecodedText decoded = try_decode_text(ascii, encoding, LocateFailure::no);
     return decoded.text && std::string_view(*decoded.text) == ascii &&
-           !first_round_trip_difference(ascii, ascii, encoding, {});
+           !decoded.failure && !first_round_trip_difference(ascii, ascii, encoding);
 }
 
 }  // namespace

@@ -5,50 +5,49 @@
 // cannot read the bytes), every plausible reading is tried.
 #pragma once
 
-#include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "files/large_buffer.h"
+#include "refusal.h"
 
 namespace velmora {
 
+/// How the readings of a file are to be read. A reading in an ASCII-compatible
+/// encoding is read a line at a time in the file's own bytes; any other is
+/// decoded whole and its lines are split in the text.
 struct ReadingChoice {
     /// One reading stands. With more, each reads the bytes exactly, and the
     /// file may be cleaned only where they all agree.
     std::vector<std::string> readings;
-    std::vector<ByteBuffer> texts;  // the text of each reading, where choosing decoded it; else empty
+    /// The text of each reading, where choosing decoded it; else empty, or
+    /// nothing for that reading.
+    std::vector<std::optional<ByteBuffer>> texts;
     bool texts_give_back_bytes = false;  // the texts are known to encode back to exactly the bytes
     bool utf8_text = false;        // one reading, whose bytes after any mark are the UTF-8 text itself
     bool system_fallback = false;  // the detector had no guess: the system's encoding stands in
 
-    // Read a line at a time, only lines with a byte outside ASCII decoded
-    // (every reading is ASCII-compatible); nothing is decoded while choosing.
-    bool line_by_line = false;
     // The detector's multi-byte name, not yet known to read every byte: where
     // it cannot, the plausible readings are tried instead.
     bool unread_guess = false;
-    // The readings are candidates: those that do not read every line exactly
-    // drop out, and when none is left, `otherwise` stands (the system's
-    // encoding when `system_fallback`).
+    // The readings are candidates: those read a line at a time that do not
+    // read every line exactly drop out (one with a text was found exact), and
+    // when none is left, `otherwise` stands (the system's encoding when
+    // `system_fallback`).
     bool candidates = false;
     std::string otherwise;
 
     [[nodiscard]] const std::string& encoding() const { return readings.front(); }
 };
 
-/// How the chosen readings are read: the whole text decoded, or a line at a
-/// time wherever every reading is ASCII-compatible. Both clean alike.
-enum class ReadingPath { whole_text, line_by_line };
-
-/// Chooses how to read the file's bytes. Throws CleanupError for bytes that
-/// are not text, and for bytes that cannot be what the detector names.
-[[nodiscard]] ReadingChoice choose_reading(std::string_view bytes, const std::filesystem::path& file,
-                                           ReadingPath path = ReadingPath::line_by_line);
+/// Chooses how to read the file's bytes; refuses bytes that are not text,
+/// and bytes that cannot be what the detector names.
+[[nodiscard]] OrRefusal<ReadingChoice> choose_reading(std::string_view bytes);
 
 /// The plausible readings of bytes that the detector's multi-byte name
-/// `guess` cannot read, as line-by-line candidates.
+/// `guess` cannot read, as candidates.
 [[nodiscard]] ReadingChoice readings_instead_of(std::string_view bytes, const std::string& guess);
 
 /// True for UTF-16 and UTF-32, which are read through their byte-order mark.

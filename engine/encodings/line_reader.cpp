@@ -26,8 +26,8 @@ std::map<std::string, std::shared_ptr<const DoubleByteTable>>& asked_tables()
 
 }  // namespace
 
-LineReader::LineReader(const std::string& encoding, const std::filesystem::path& file)
-    : codec_name_(reading_form(encoding, {}).codec_name), codec_(encoding, file)
+LineReader::LineReader(const std::string& encoding)
+    : codec_name_(reading_form(encoding, {}).codec_name), codec_(encoding)
 {
     // A table asked for already is used from the first line.
     const auto found = asked_tables().find(codec_name_);

@@ -7,7 +7,6 @@
 #pragma once
 
 #include <cstddef>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,8 +20,8 @@ namespace velmora {
 
 class LineReader {
 public:
-    /// Throws CleanupError when there is no codec for the encoding.
-    LineReader(const std::string& encoding, const std::filesystem::path& file);
+    /// For an encoding this system converts (has_codec()).
+    explicit LineReader(const std::string& encoding);
 
     /// Decodes a line into text(); or, when some byte does not decode,
     /// returns its offset in the line.
@@ -38,6 +37,8 @@ public:
     {
         return codec_.encode(text, bytes);
     }
+    /// Where the system's converter itself failed: what it last reported stands for this.
+    [[nodiscard]] const std::optional<Refusal>& failure() const { return codec_.failure(); }
 
 private:
     std::string codec_name_;

@@ -3,7 +3,6 @@
 #include <array>
 #include <optional>
 
-#include "failure_messages.h"
 #include "encodings/text_codec.h"
 #include "velmora/engine.h"
 
@@ -23,14 +22,6 @@ bool may_be_inside_a_character(char byte)
 }
 
 }  // namespace
-
-void require_exact_round_trip(std::string_view text, std::string_view bytes, const std::string& encoding,
-                              std::string_view shown, const std::filesystem::path& file)
-{
-    if (const std::optional<std::size_t> parted = first_round_trip_difference(text, bytes, encoding, file)) {
-        throw not_written_back_exactly(file, shown, *parted);
-    }
-}
 
 std::optional<std::size_t> first_cut_character(std::string_view bytes, const SingleByteTable& table)
 {
@@ -55,14 +46,6 @@ std::optional<std::size_t> first_cut_character(std::string_view bytes, const Sin
     return std::nullopt;
 }
 
-void require_whole_characters_at_line_ends(std::string_view bytes, const SingleByteTable& table,
-                                           std::string_view shown, const std::filesystem::path& file)
-{
-    if (const std::optional<std::size_t> at = first_cut_character(bytes, table)) {
-        throw uncertain_single_byte_encoding(file, shown, *at);
-    }
-}
-
 std::optional<std::size_t> first_substitution_inside_character(std::string_view bytes, const SubstitutionTable& rules)
 {
     // The bytes as read hold every match that follows a byte outside ASCII:
@@ -76,14 +59,6 @@ std::optional<std::size_t> first_substitution_inside_character(std::string_view 
         }
     }
     return std::nullopt;
-}
-
-void require_substitutions_outside_characters(std::string_view bytes, const SubstitutionTable& rules,
-                                              std::string_view shown, const std::filesystem::path& file)
-{
-    if (const std::optional<std::size_t> at = first_substitution_inside_character(bytes, rules)) {
-        throw uncertain_substitution(file, shown, *at);
-    }
 }
 
 }  // namespace velmora

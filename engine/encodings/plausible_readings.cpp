@@ -70,12 +70,11 @@ bool is_valid_hz(std::string_view bytes)
 
 }  // namespace
 
-std::optional<ByteBuffer> exact_reading(std::string_view bytes, const std::string& encoding,
-                                        const std::filesystem::path& file)
+std::optional<ByteBuffer> exact_reading(std::string_view bytes, const std::string& encoding)
 {
     if (!has_codec(encoding)) return std::nullopt;
-    DecodedText decoded = try_decode_text(bytes, encoding, file, LocateFailure::no);
-    if (!decoded.text || first_round_trip_difference(*decoded.text, bytes, encoding, file)) return std::nullopt;
+    DecodedText decoded = try_decode_text(bytes, encoding, LocateFailure::no);
+    if (!decoded.text || first_round_trip_difference(*decoded.text, bytes, encoding)) return std::nullopt;
     return std::move(decoded.text);
 }
 
@@ -97,18 +96,7 @@ std::vector<std::string> double_byte_code_pages(std::string_view bytes)
     return code_pages;
 }
 
-std::vector<Reading> double_byte_readings(std::string_view bytes, const std::filesystem::path& file)
-{
-    std::vector<Reading> readings;
-    for (const std::string& encoding : double_byte_code_pages(bytes)) {
-        if (std::optional<ByteBuffer> text = exact_reading(bytes, encoding, file)) {
-            readings.push_back({encoding, *std::move(text)});
-        }
-    }
-    return readings;
-}
-
-EscapeReadings escape_readings(std::string_view bytes, const std::filesystem::path& file)
+EscapeReadings escape_readings(std::string_view bytes)
 {
     EscapeReadings found;
     const bool escapes = holds_escape(bytes);
@@ -118,7 +106,7 @@ EscapeReadings escape_readings(std::string_view bytes, const std::filesystem::pa
         const bool hz = family.starts_with("HZ");
         if (hz ? bytes.find("~{") == std::string_view::npos : !escapes) continue;
         if (has_codec(encoding)) {
-            if (std::optional<ByteBuffer> text = exact_reading(bytes, encoding, file)) {
+            if (std::optional<ByteBuffer> text = exact_reading(bytes, encoding)) {
                 found.readings.push_back({encoding, *std::move(text)});
             }
             continue;

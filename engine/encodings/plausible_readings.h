@@ -5,7 +5,6 @@
 // that reads the bytes and gives them back exactly is then a reading to try.
 #pragma once
 
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,8 +22,7 @@ struct Reading {
 
 /// The text, when the encoding decodes every byte and the text encodes back
 /// to exactly those bytes; nothing otherwise, or when this system cannot convert it.
-[[nodiscard]] std::optional<ByteBuffer> exact_reading(std::string_view bytes, const std::string& encoding,
-                                                      const std::filesystem::path& file);
+[[nodiscard]] std::optional<ByteBuffer> exact_reading(std::string_view bytes, const std::string& encoding);
 
 /// How GB18030 text is read here: GB18030 where the system converts it, else
 /// GBK (code page 936, which Windows always has) when the bytes hold none of
@@ -35,9 +33,6 @@ struct Reading {
 /// family, 932 and 949) that this system converts, by their codec names.
 [[nodiscard]] std::vector<std::string> double_byte_code_pages(std::string_view bytes);
 
-/// Those of them that read the bytes exactly.
-[[nodiscard]] std::vector<Reading> double_byte_readings(std::string_view bytes, const std::filesystem::path& file);
-
 /// For 7-bit text: the escape encodings (HZ, ISO-2022) whose escapes appear
 /// in it and that read it exactly. An escape encoding this system cannot
 /// convert, and which may well be the file's (valid HZ; the ISO-2022 form
@@ -46,6 +41,6 @@ struct EscapeReadings {
     std::vector<Reading> readings;
     std::optional<std::string> unconvertible;
 };
-[[nodiscard]] EscapeReadings escape_readings(std::string_view bytes, const std::filesystem::path& file);
+[[nodiscard]] EscapeReadings escape_readings(std::string_view bytes);
 
 }  // namespace velmora

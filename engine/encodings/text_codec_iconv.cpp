@@ -9,13 +9,13 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <new>
 #include <string>
 #include <utf8/unchecked.h>
 #include <utility>
 #include <vector>
 
 #include "encodings/encoding_names.h"
-#include "failure_messages.h"
 #include "encodings/text_checks.h"
 #include "encodings/text_codec.h"
 #include "velmora/engine.h"
@@ -156,11 +156,11 @@ IdleCodecs& idle_codecs()
 // A conversion descriptor, given back for reuse on every way out.
 class Codec {
 public:
-    Codec(const std::string& to, const std::string& from, const std::string& encoding,
-          const std::filesystem::path& file)
-        : to_(to), from_(from), cd_(idle_codecs().take(to, from))
+    // Opened only for an encoding has_codec() accepted, whose descriptor then
+    // waits among the idle ones: failing now, iconv is out of resources.
+    Codec(const std::string& to, const std::string& from) : to_(to), from_(from), cd_(idle_codecs().take(to, from))
     {
-        if (cd_ == reinterpret_cast<iconv_t>(-1)) throw no_codec(file, encoding, "本機沒有這種編碼的轉換器");
+        if (cd_ == reinterpret_cast<iconv_t>(-1)) throw std::bad_alloc();
     }
     ~Codec() { idle_codecs().give_back(to_, from_, cd_); }
     Codec(const Codec&) = delete;
@@ -212,8 +212,13 @@ bool has_codec(const std::string& encoding)
     return true;
 }
 
-DecodedText try_decode_text(std::string_view bytes, const std::string& encoding, const std::filesystem::path& file,
-                            LocateFailure)
+std::optional<Refusal> missing_codec(const std::string& encoding)
+{
+    if (has_codec(encoding)) return std::nullopt;
+    return Refusal::no_converter(encoding, Refusal::Missing::converter);
+}
+
+DecodedText try_decode_text(std::string_view bytes, const std::string& encoding, LocateFailure)
 {
     const EncodingForm form = reading_form(encoding, bytes);
     const std::string_view body = bytes.substr(form.mark.size());
@@ -230,7 +235,7 @@ DecodedText try_decode_text(std::string_view bytes, const std::string& encoding,
         break;
     }
 
-    const Codec codec(kWideText, form.codec_name, encoding, file);
+    const Codec codec(kWideText, form.codec_name);
     ByteBuffer text;
     text.reserve(body.size() + body.size() / 2 + 16);
     if (const std::optional<std::size_t> bad = decode_through(codec.get(), body, text)) return failed_at(*bad);
@@ -238,9 +243,9 @@ DecodedText try_decode_text(std::string_view bytes, const std::string& encoding,
 }
 
 std::optional<std::size_t> first_round_trip_difference(std::string_view text, std::string_view bytes,
-                                                      const std::string& encoding, const std::filesystem::path& file)
+                                                      const std::string& encoding)
 {
-    const Codec codec(writing_form(encoding).codec_name, kWideText, encoding, file);
+    const Codec codec(writing_form(encoding).codec_name, kWideText);
     // Encoded a block at a time and compared as it comes: no second copy of the file.
     std::size_t matched = 0;
     // Compares what a call produced; the offset where it parts from the bytes, if it does.
@@ -285,9 +290,9 @@ std::optional<std::size_t> first_round_trip_difference(std::string_view text, st
     return std::nullopt;
 }
 
-std::optional<SingleByteTable> single_byte_table(const std::string& encoding, const std::filesystem::path& file)
+std::optional<SingleByteTable> single_byte_table(const std::string& encoding)
 {
-    const Codec codec("UTF-8", reading_form(encoding, {}).codec_name, encoding, file);
+    const Codec codec("UTF-8", reading_form(encoding, {}).codec_name);
     SingleByteTable table{};
     for (unsigned value = 0; value < table.size(); ++value) {
         call_iconv(&iconv, codec.get(), nullptr, nullptr, nullptr, nullptr);  // back to the initial state
@@ -314,18 +319,18 @@ std::optional<SingleByteTable> single_byte_table(const std::string& encoding, co
 
 class TextEncoder::Impl {
 public:
-    Impl(const std::string& encoding, const std::filesystem::path& file, std::size_t expected_size)
-        : encoding_(encoding), file_(file)
+    Impl(const std::string& encoding, std::size_t expected_size) : encoding_(encoding)
     {
         const EncodingForm form = writing_form(encoding);
         direct_ = direct_form(form.codec_name);
-        if (direct_ == DirectForm::none) codec_ = std::make_unique<Codec>(form.codec_name, kWideText, encoding, file);
+        if (direct_ == DirectForm::none) codec_ = std::make_unique<Codec>(form.codec_name, kWideText);
         reserve_for(bytes_, expected_size + form.mark.size());
         bytes_.append(form.mark);
     }
 
     void append(std::string_view utf8)
     {
+        if (failure_) return;
         switch (direct_) {
         case DirectForm::utf8:
             bytes_.append(utf8);
@@ -340,17 +345,18 @@ public:
         }
     }
 
-    ByteBuffer finish()
+    OrRefusal<ByteBuffer> finish()
     {
-        if (direct_ == DirectForm::ascii) {
+        if (!failure_ && direct_ == DirectForm::ascii) {
             if (const std::size_t bad = first_non_ascii(bytes_); bad != bytes_.size()) {
-                throw_unencodable(first_code_point(std::string_view(bytes_).substr(bad)));
+                refuse_unencodable(first_code_point(std::string_view(bytes_).substr(bad)));
             }
         }
-        if (direct_ == DirectForm::none) {
+        if (!failure_ && direct_ == DirectForm::none) {
             convert_pending();
-            end_shift_state();
+            if (!failure_) end_shift_state();
         }
+        if (failure_) return *failure_;
         return std::move(bytes_);
     }
 
@@ -366,7 +372,8 @@ private:
             if (convert_step(&in, &in_left) == Step::failed) {
                 wchar_t rejected = 0;
                 std::memcpy(&rejected, in, sizeof rejected);
-                throw_unencodable(static_cast<char32_t>(rejected));
+                refuse_unencodable(static_cast<char32_t>(rejected));
+                return;
             }
         }
         pending_.clear();
@@ -378,7 +385,7 @@ private:
         Step step;
         while ((step = convert_step(nullptr, nullptr)) == Step::needs_room) {
         }
-        if (step == Step::failed) throw_unencodable(U'\uFFFD');
+        if (step == Step::failed) refuse_unencodable(U'\uFFFD');
     }
 
     enum class Step { done, needs_room, failed };
@@ -396,21 +403,21 @@ private:
         return error == E2BIG ? Step::needs_room : Step::failed;
     }
 
-    [[noreturn]] void throw_unencodable(char32_t character) const
+    void refuse_unencodable(char32_t character)
     {
-        throw unencodable(file_, encoding_, character);
+        failure_ = Refusal::unencodable_character(encoding_, character);
     }
 
     std::string encoding_;
-    std::filesystem::path file_;
     DirectForm direct_ = DirectForm::none;
     std::unique_ptr<Codec> codec_;
     ByteBuffer bytes_;
     std::wstring pending_;
+    std::optional<Refusal> failure_;
 };
 
-TextEncoder::TextEncoder(const std::string& encoding, const std::filesystem::path& file, std::size_t expected_size)
-    : impl_(std::make_unique<Impl>(encoding, file, expected_size))
+TextEncoder::TextEncoder(const std::string& encoding, std::size_t expected_size)
+    : impl_(std::make_unique<Impl>(encoding, expected_size))
 {
 }
 
@@ -418,18 +425,21 @@ TextEncoder::~TextEncoder() = default;
 
 void TextEncoder::append(std::string_view utf8) { impl_->append(utf8); }
 
-ByteBuffer TextEncoder::finish() { return impl_->finish(); }
+OrRefusal<ByteBuffer> TextEncoder::finish() { return impl_->finish(); }
 
 class LineCodec::Impl {
 public:
-    Impl(const std::string& encoding, const std::filesystem::path& file)
+    explicit Impl(const std::string& encoding)
     {
         const std::string codec_name = reading_form(encoding, {}).codec_name;
         direct_ = direct_form(codec_name);
         if (direct_ != DirectForm::none) return;
-        decoder_ = std::make_unique<Codec>(kWideText, codec_name, encoding, file);
-        encoder_ = std::make_unique<Codec>(codec_name, kWideText, encoding, file);
+        decoder_ = std::make_unique<Codec>(kWideText, codec_name);
+        encoder_ = std::make_unique<Codec>(codec_name, kWideText);
     }
+
+    // iconv reports only what the text holds: its converters never fail otherwise.
+    const std::optional<Refusal>& failure() const { return failure_; }
 
     std::optional<std::size_t> decode(std::string_view line, ByteBuffer& text)
     {
@@ -490,12 +500,10 @@ private:
     std::unique_ptr<Codec> decoder_;
     std::unique_ptr<Codec> encoder_;
     std::wstring wide_;
+    std::optional<Refusal> failure_;
 };
 
-LineCodec::LineCodec(const std::string& encoding, const std::filesystem::path& file)
-    : impl_(std::make_unique<Impl>(encoding, file))
-{
-}
+LineCodec::LineCodec(const std::string& encoding) : impl_(std::make_unique<Impl>(encoding)) {}
 
 LineCodec::~LineCodec() = default;
 
@@ -508,5 +516,7 @@ std::optional<char32_t> LineCodec::encode(std::string_view text, ByteBuffer& byt
 {
     return impl_->encode(text, bytes);
 }
+
+const std::optional<Refusal>& LineCodec::failure() const { return impl_->failure(); }
 
 }  // namespace velmora

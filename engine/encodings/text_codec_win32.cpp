@@ -22,7 +22,6 @@
 #include <utf8/unchecked.h>
 
 #include "encodings/encoding_names.h"
-#include "failure_messages.h"
 #include "encodings/text_checks.h"
 #include "encodings/text_codec.h"
 #include "velmora/engine.h"
@@ -118,31 +117,30 @@ DirectForm direct_form(const std::string& codec_name)
     return DirectForm::none;
 }
 
-[[noreturn]] void throw_no_codec(const std::filesystem::path& file, const std::string& encoding)
-{
-    throw no_codec(file, encoding, "Windows 沒有這種編碼的字碼頁");
-}
-
-// The code page for the codec name, installed on this system.
-UINT open_code_page(const std::string& codec_name, const std::string& encoding, const std::filesystem::path& file)
+// Why the codec name has no code page installed here; nothing when it has one.
+std::optional<Refusal> missing_code_page(const std::string& codec_name, const std::string& encoding)
 {
     const std::optional<UINT> code_page = code_page_for(codec_name);
-    if (!code_page) throw_no_codec(file, encoding);
+    if (!code_page) return Refusal::no_converter(encoding, Refusal::Missing::code_page);
     if (!IsValidCodePage(*code_page)) {
-        throw no_codec(file, encoding, "本機沒有安裝它的字碼頁 " + std::to_string(*code_page));
+        return Refusal::no_converter(encoding, Refusal::Missing::code_page_not_installed, *code_page);
     }
-    return *code_page;
+    return std::nullopt;
 }
 
-[[noreturn]] void throw_too_large(const std::filesystem::path& file, const std::string& encoding)
+// The code page for a codec name that has one installed (missing_code_page() says so).
+UINT installed_code_page(const std::string& codec_name) { return code_page_for(codec_name).value_or(0); }
+
+// What a conversion of more than the system takes at once is refused with.
+std::optional<Refusal> too_large(std::size_t size, const std::string& encoding)
 {
-    throw too_large_to_convert(file, encoding);
+    if (size <= static_cast<std::size_t>(INT_MAX)) return std::nullopt;
+    return Refusal::converter_failed(Refusal::Why::too_large_to_convert, encoding);
 }
 
-[[noreturn]] void throw_conversion_failed(const std::filesystem::path& file, const std::string& encoding,
-                                          DWORD error)
+Refusal conversion_failed(const std::string& encoding, DWORD error)
 {
-    throw conversion_failed(file, encoding, error);
+    return Refusal::converter_failed(Refusal::Why::conversion_failed, encoding, error);
 }
 
 // UTF-16 and UTF-32 in either byte order. Returns the offset of the first unit
@@ -194,12 +192,6 @@ void encode_utf16_or_32(std::string_view utf8, std::size_t unit, bool big_endian
             put_unit(c);
         }
     }
-}
-
-int checked_length(std::size_t size, const std::filesystem::path& file, const std::string& encoding)
-{
-    if (size > static_cast<std::size_t>(INT_MAX)) throw_too_large(file, encoding);
-    return static_cast<int>(size);
 }
 
 // The error a refused conversion leaves, read right after the call that failed.
@@ -375,8 +367,14 @@ bool has_codec(const std::string& encoding)
     return code_page && IsValidCodePage(*code_page);
 }
 
-DecodedText try_decode_text(std::string_view bytes, const std::string& encoding, const std::filesystem::path& file,
-                            LocateFailure locate)
+std::optional<Refusal> missing_codec(const std::string& encoding)
+{
+    const std::string codec_name = reading_form(encoding, {}).codec_name;
+    if (direct_form(codec_name) != DirectForm::none) return std::nullopt;
+    return missing_code_page(codec_name, encoding);
+}
+
+DecodedText try_decode_text(std::string_view bytes, const std::string& encoding, LocateFailure locate)
 {
     const EncodingForm form = reading_form(encoding, bytes);
     const std::string_view body = bytes.substr(form.mark.size());
@@ -404,13 +402,14 @@ DecodedText try_decode_text(std::string_view bytes, const std::string& encoding,
         break;
     }
 
-    const UINT code_page = open_code_page(form.codec_name, encoding, file);
-    checked_length(body.size(), file, encoding);
+    if (std::optional<Refusal> missing = missing_code_page(form.codec_name, encoding)) return DecodedText(*missing);
+    if (std::optional<Refusal> refusal = too_large(body.size(), encoding)) return DecodedText(*refusal);
+    const UINT code_page = installed_code_page(form.codec_name);
     bool round_trip = takes_no_flags(code_page);
     DWORD error = 0;
     const std::optional<std::wstring> wide = strict_to_wide(code_page, round_trip, body, error);
     if (!wide) {
-        if (error != ERROR_NO_UNICODE_TRANSLATION) throw_conversion_failed(file, encoding, error);
+        if (error != ERROR_NO_UNICODE_TRANSLATION) return DecodedText(conversion_failed(encoding, error));
         // Found a character at a time: only where the message needs it.
         return failed_at(locate == LocateFailure::yes ? first_undecodable(code_page, round_trip, body) : 0);
     }
@@ -421,10 +420,12 @@ DecodedText try_decode_text(std::string_view bytes, const std::string& encoding,
 }
 
 std::optional<std::size_t> first_round_trip_difference(std::string_view text, std::string_view bytes,
-                                                      const std::string& encoding, const std::filesystem::path& file)
+                                                      const std::string& encoding)
 {
-    const UINT code_page = open_code_page(writing_form(encoding).codec_name, encoding, file);
-    checked_length(text.size(), file, encoding);
+    const std::string codec_name = writing_form(encoding).codec_name;
+    // What cannot be converted back cannot be known to give the bytes back.
+    if (missing_code_page(codec_name, encoding) || too_large(text.size(), encoding)) return 0;
+    const UINT code_page = installed_code_page(codec_name);
     std::wstring wide;
     wide.reserve(text.size());
     utf8::unchecked::utf8to16(text.begin(), text.end(), std::back_inserter(wide));
@@ -437,9 +438,11 @@ std::optional<std::size_t> first_round_trip_difference(std::string_view text, st
     return static_cast<std::size_t>(parted.first - bytes.begin());
 }
 
-std::optional<SingleByteTable> single_byte_table(const std::string& encoding, const std::filesystem::path& file)
+std::optional<SingleByteTable> single_byte_table(const std::string& encoding)
 {
-    const UINT code_page = open_code_page(reading_form(encoding, {}).codec_name, encoding, file);
+    const std::string codec_name = reading_form(encoding, {}).codec_name;
+    if (missing_code_page(codec_name, encoding)) return std::nullopt;
+    const UINT code_page = installed_code_page(codec_name);
     CPINFO info{};
     if (!GetCPInfo(code_page, &info) || info.MaxCharSize != 1) return std::nullopt;
     SingleByteTable table{};
@@ -455,13 +458,13 @@ std::optional<SingleByteTable> single_byte_table(const std::string& encoding, co
 
 class TextEncoder::Impl {
 public:
-    Impl(const std::string& encoding, const std::filesystem::path& file, std::size_t expected_size)
-        : encoding_(encoding), file_(file)
+    Impl(const std::string& encoding, std::size_t expected_size) : encoding_(encoding)
     {
         const EncodingForm form = writing_form(encoding);
         direct_ = direct_form(form.codec_name);
         if (direct_ == DirectForm::none) {
-            code_page_ = open_code_page(form.codec_name, encoding, file);
+            failure_ = missing_code_page(form.codec_name, encoding);
+            code_page_ = installed_code_page(form.codec_name);
             round_trip_ = takes_no_flags(code_page_);
         }
         reserve_for(bytes_, expected_size + form.mark.size());
@@ -470,6 +473,7 @@ public:
 
     void append(std::string_view utf8)
     {
+        if (failure_) return;
         switch (direct_) {
         case DirectForm::utf8:
         case DirectForm::ascii:  // checked once, in finish()
@@ -494,20 +498,21 @@ public:
         }
     }
 
-    ByteBuffer finish()
+    OrRefusal<ByteBuffer> finish()
     {
+        if (failure_) return *failure_;
         if (direct_ == DirectForm::ascii) {
             if (const std::size_t bad = first_non_ascii(bytes_); bad != bytes_.size()) {
-                throw_unencodable(first_code_point(std::string_view(bytes_).substr(bad)));
+                return Refusal::unencodable_character(encoding_, first_code_point(std::string_view(bytes_).substr(bad)));
             }
         }
         if (direct_ == DirectForm::none) {
-            checked_length(pending_.size(), file_, encoding_);
+            if (std::optional<Refusal> refusal = too_large(pending_.size(), encoding_)) return *refusal;
             DWORD error = 0;
             const std::optional<std::string> converted = strict_from_wide(code_page_, round_trip_, pending_, error);
             if (!converted) {
-                if (error != ERROR_NO_UNICODE_TRANSLATION) throw_conversion_failed(file_, encoding_, error);
-                throw_unencodable(first_unencodable(code_page_, round_trip_, pending_));
+                if (error != ERROR_NO_UNICODE_TRANSLATION) return conversion_failed(encoding_, error);
+                return Refusal::unencodable_character(encoding_, first_unencodable(code_page_, round_trip_, pending_));
             }
             bytes_.append(*converted);
         }
@@ -515,13 +520,8 @@ public:
     }
 
 private:
-    [[noreturn]] void throw_unencodable(char32_t c) const
-    {
-        throw unencodable(file_, encoding_, c);
-    }
-
     std::string encoding_;
-    std::filesystem::path file_;
+    std::optional<Refusal> failure_;  // no code page for the encoding
     DirectForm direct_ = DirectForm::none;
     UINT code_page_ = 0;
     bool round_trip_ = false;
@@ -529,8 +529,8 @@ private:
     std::wstring pending_;
 };
 
-TextEncoder::TextEncoder(const std::string& encoding, const std::filesystem::path& file, std::size_t expected_size)
-    : impl_(std::make_unique<Impl>(encoding, file, expected_size))
+TextEncoder::TextEncoder(const std::string& encoding, std::size_t expected_size)
+    : impl_(std::make_unique<Impl>(encoding, expected_size))
 {
 }
 
@@ -538,20 +538,23 @@ TextEncoder::~TextEncoder() = default;
 
 void TextEncoder::append(std::string_view utf8) { impl_->append(utf8); }
 
-ByteBuffer TextEncoder::finish() { return impl_->finish(); }
+OrRefusal<ByteBuffer> TextEncoder::finish() { return impl_->finish(); }
 
 // A line at a time through the same strict conversions; code pages refusing
 // the strict flags (GB18030) convert back and compare instead.
 class LineCodec::Impl {
 public:
-    Impl(const std::string& encoding, const std::filesystem::path& file) : encoding_(encoding), file_(file)
+    explicit Impl(const std::string& encoding) : encoding_(encoding)
     {
         const std::string codec_name = reading_form(encoding, {}).codec_name;
         direct_ = direct_form(codec_name);
         if (direct_ != DirectForm::none) return;
-        code_page_ = open_code_page(codec_name, encoding, file);
+        failure_ = missing_code_page(codec_name, encoding);
+        code_page_ = installed_code_page(codec_name);
         round_trip_ = takes_no_flags(code_page_);
     }
+
+    const std::optional<Refusal>& failure() const { return failure_; }
 
     std::optional<std::size_t> decode(std::string_view line, ByteBuffer& text)
     {
@@ -562,11 +565,14 @@ public:
             text.assign(line);
             return std::nullopt;
         }
-        checked_length(line.size(), file_, encoding_);
+        if (failure_ || (failure_ = too_large(line.size(), encoding_))) return 0;
         DWORD error = 0;
         const std::optional<std::wstring> wide = strict_to_wide(code_page_, round_trip_, line, error);
         if (!wide) {
-            if (error != ERROR_NO_UNICODE_TRANSLATION) throw_conversion_failed(file_, encoding_, error);
+            if (error != ERROR_NO_UNICODE_TRANSLATION) {
+                failure_ = conversion_failed(encoding_, error);
+                return 0;
+            }
             return first_undecodable(code_page_, round_trip_, line);
         }
         utf8::unchecked::utf16to8(wide->begin(), wide->end(), std::back_inserter(text));
@@ -586,13 +592,16 @@ public:
             bytes.append(text);
             return std::nullopt;
         }
-        checked_length(text.size(), file_, encoding_);
+        if (failure_ || (failure_ = too_large(text.size(), encoding_))) return U'\uFFFD';
         wide_.clear();
         utf8::unchecked::utf8to16(text.begin(), text.end(), std::back_inserter(wide_));
         DWORD error = 0;
         const std::optional<std::string> converted = strict_from_wide(code_page_, round_trip_, wide_, error);
         if (!converted) {
-            if (error != ERROR_NO_UNICODE_TRANSLATION) throw_conversion_failed(file_, encoding_, error);
+            if (error != ERROR_NO_UNICODE_TRANSLATION) {
+                failure_ = conversion_failed(encoding_, error);
+                return U'\uFFFD';
+            }
             return first_unencodable(code_page_, round_trip_, wide_);
         }
         bytes.append(*converted);
@@ -601,17 +610,14 @@ public:
 
 private:
     std::string encoding_;
-    std::filesystem::path file_;
     DirectForm direct_ = DirectForm::none;
     UINT code_page_ = 0;
     bool round_trip_ = false;
     std::wstring wide_;
+    std::optional<Refusal> failure_;  // no code page, or the system's converter failed
 };
 
-LineCodec::LineCodec(const std::string& encoding, const std::filesystem::path& file)
-    : impl_(std::make_unique<Impl>(encoding, file))
-{
-}
+LineCodec::LineCodec(const std::string& encoding) : impl_(std::make_unique<Impl>(encoding)) {}
 
 LineCodec::~LineCodec() = default;
 
@@ -624,5 +630,7 @@ std::optional<char32_t> LineCodec::encode(std::string_view text, ByteBuffer& byt
 {
     return impl_->encode(text, bytes);
 }
+
+const std::optional<Refusal>& LineCodec::failure() const { return impl_->failure(); }
 
 }  // namespace velmora

@@ -23,16 +23,10 @@ bool is_utf8(std::string_view bytes) { return utf8::is_valid(bytes.begin(), byte
 // exactly those bytes; a name that reads otherwise is not what its owner wrote.
 std::optional<std::string> read_exactly(std::string_view name, const std::string& encoding)
 {
-    try {
-        if (!has_codec(encoding)) return std::nullopt;
-        // No path for the codec's own messages: they would name the file, which is what is being made here.
-        const std::filesystem::path none;
-        DecodedText decoded = try_decode_text(name, encoding, none, LocateFailure::no);
-        if (!decoded.text || first_round_trip_difference(*decoded.text, name, encoding, none)) return std::nullopt;
-        return std::string(*decoded.text);
-    } catch (const CleanupError&) {
-        return std::nullopt;
-    }
+    if (!has_codec(encoding)) return std::nullopt;
+    DecodedText decoded = try_decode_text(name, encoding, LocateFailure::no);
+    if (!decoded.text || first_round_trip_difference(*decoded.text, name, encoding)) return std::nullopt;
+    return std::string(*decoded.text);
 }
 
 // Valid UTF-8 stays; every other byte is written as \xA6.

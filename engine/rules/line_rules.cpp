@@ -47,9 +47,9 @@ std::size_t count_code_points_up_to(std::string_view utf8, std::size_t limit)
 
 }  // namespace
 
-std::string_view apply_substitutions(std::string_view prepared, std::string& scratch)
+std::string_view apply_substitutions(std::string_view prepared, const SubstitutionTable& substitutions,
+                                     std::string& scratch)
 {
-    static const SubstitutionTable& substitutions = build_substitutions();
     // Most lines hold no pattern: they are not copied at all.
     bool copied = false;
     for (const Substitution& rule : substitutions) {
@@ -80,7 +80,7 @@ bool is_short_page_line(std::string_view line)
 std::string prepare_line(std::string_view line)
 {
     std::string scratch;
-    return std::string(prepare_line_view(line, scratch));
+    return std::string(prepare_line_view(line, build_substitutions(), scratch));
 }
 
 bool is_page_line(std::string_view line) { return page_marker_length(line) != 0; }

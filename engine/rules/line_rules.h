@@ -5,22 +5,26 @@
 #include <string>
 #include <string_view>
 
+#include "rules/substitution_table.h"
 #include "rules/white_space.h"
 
 namespace velmora {
 
 inline constexpr std::string_view kSeparatorPrefix = " -----------------------------------#";
 
-/// The line with this build's substitutions applied: the line itself when
+/// The line with the table's substitutions applied: the line itself when
 /// none applies, else a view into `scratch`, which it fills.
-[[nodiscard]] std::string_view apply_substitutions(std::string_view line, std::string& scratch);
+[[nodiscard]] std::string_view apply_substitutions(std::string_view line, const SubstitutionTable& substitutions,
+                                                   std::string& scratch);
 
-/// The line as line preparation leaves it: a view into the line itself when
-/// at most trailing white space goes, else into `scratch`, which it fills.
-[[nodiscard]] inline std::string_view prepare_line_view(std::string_view line, std::string& scratch)
+/// The line as line preparation with the table leaves it: a view into the
+/// line itself when at most trailing white space goes, else into `scratch`,
+/// which it fills.
+[[nodiscard]] inline std::string_view prepare_line_view(std::string_view line, const SubstitutionTable& substitutions,
+                                                        std::string& scratch)
 {
     const std::string_view trimmed = line.substr(0, length_without_trailing_white_space(line));
-    return trimmed.empty() ? trimmed : apply_substitutions(trimmed, scratch);
+    return trimmed.empty() ? trimmed : apply_substitutions(trimmed, substitutions, scratch);
 }
 
 /// A page-number line of at most seven code points, marker included.

@@ -5,10 +5,12 @@
 // - the output decodes to the rules applied to the decoded input (the line
 //   rules and the literal index walks of the pass);
 // - every line the rules left as it was keeps its exact original bytes;
-// and no sanitizer reports anything on the way. The line-by-line path and the
-// whole-text path give the same bytes, or the same refusal. Every line the
+// and no sanitizer reports anything on the way. The engine's line walk and a
+// clean-up of every reading's whole text at once give the same bytes, or the
+// same refusal, whichever code page decides. Every line the
 // table of a double-byte code page reads as exact, its codec reads as the
 // same text and encodes back to the same bytes.
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -23,8 +25,11 @@
 #include "encodings/double_byte_table.h"
 #include "encodings/encoding_choice.h"
 #include "encodings/encoding_names.h"
+#include "../whole_text_cleaning.h"
+#include "failure_messages.h"
 #include "file_cleaning.h"
 #include "encodings/text_codec.h"
+#include "rules/substitution_table.h"
 #include "rules/text_lines.h"
 #include "velmora/engine.h"
 
@@ -58,11 +63,18 @@ std::vector<Traced> traced_literal_pass(const std::vector<std::string>& prepared
     return lines;
 }
 
+velmora::ByteBuffer decoded(std::string_view bytes, const std::string& encoding)
+{
+    velmora::DecodedText text = velmora::try_decode_text(bytes, encoding, velmora::LocateFailure::no);
+    require(text.text.has_value(), "a reading the output was cleaned under does not read it");
+    return *std::move(text.text);
+}
+
 // The properties above, for the output read back in `encoding`.
 void check_cleaning(std::string_view bytes, std::string_view output, const std::string& encoding)
 {
-    const velmora::ByteBuffer input_text = velmora::decode_text(bytes, encoding, "fuzz.brl");
-    const velmora::ByteBuffer output_text = velmora::decode_text(output, encoding, "fuzz.brl");
+    const velmora::ByteBuffer input_text = decoded(bytes, encoding);
+    const velmora::ByteBuffer output_text = decoded(output, encoding);
     const std::vector<std::string_view> input_lines = lines_of(input_text);
     if (input_lines.size() > 512) return;  // the literal walks are quadratic
 
@@ -100,13 +112,13 @@ struct Outcome {
 };
 
 template <class Clean>
-Outcome outcome_of(Clean clean, std::string_view bytes)
+Outcome outcome_of(Clean clean, std::string_view bytes, const velmora::CleanupSettings& settings)
 {
-    try {
-        return {clean(bytes, "fuzz.brl"), {}};
-    } catch (const velmora::CleanupError& error) {
-        return {{}, error.what()};
+    velmora::OrRefusal<velmora::CleanedBytes> cleaned = clean(bytes, settings);
+    if (const auto* refusal = std::get_if<velmora::Refusal>(&cleaned)) {
+        return {{}, velmora::failure_message("fuzz.brl", *refusal).what()};
     }
+    return {std::get<velmora::CleanedBytes>(std::move(cleaned)), {}};
 }
 
 struct CodePage {
@@ -120,7 +132,7 @@ void check_tables(std::string_view bytes)
     static const auto& code_pages = *new std::vector<std::unique_ptr<CodePage>>([] {
         std::vector<std::unique_ptr<CodePage>> made;
         for (const char* encoding : {"CP950", "CP936", "CP932", "CP949"}) {
-            std::unique_ptr<CodePage> code_page(new CodePage{velmora::LineCodec(encoding, "fuzz.brl"), {}});
+            std::unique_ptr<CodePage> code_page(new CodePage{velmora::LineCodec(encoding), {}});
             code_page->table = velmora::DoubleByteTable::ask(encoding, code_page->codec);
             require(code_page->table.has_value(), "no table for a double-byte code page");
             made.push_back(std::move(code_page));
@@ -151,8 +163,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     check_tables(bytes);
-    Outcome by_lines = outcome_of(velmora::clean_file_bytes, bytes);
-    const Outcome whole = outcome_of(velmora::clean_file_bytes_as_whole_text, bytes);
+    // No code page decides, or the first byte picks one of those that may.
+    velmora::CleanupSettings settings{&velmora::build_substitutions(), 0};
+    if (!bytes.empty()) settings.deciding_code_page = std::array<unsigned, 5>{0, 950, 936, 932, 949}[data[0] % 5];
+    Outcome by_lines = outcome_of(velmora::clean_file_bytes, bytes, settings);
+    const Outcome whole = outcome_of(velmora::testing::clean_as_whole_text, bytes, settings);
     require(by_lines.refusal == whole.refusal, "the two paths refuse differently");
     require(by_lines.cleaned.bytes == whole.cleaned.bytes, "the two paths clean differently");
     require(by_lines.cleaned.agreeing == whole.cleaned.agreeing, "the two paths agree on different readings");
