@@ -3,6 +3,7 @@
 #include <uchardet.h>
 
 #include <memory>
+#include <new>
 
 #include "encodings/encoding_names.h"
 #include "encodings/text_checks.h"
@@ -14,18 +15,18 @@ namespace {
 
 using Detector = std::unique_ptr<std::remove_pointer_t<uchardet_t>, decltype(&uchardet_delete)>;
 
+// The detector fails only when memory runs out: the per-file operation
+// tells the user so, naming the file.
 Detector new_detector()
 {
     Detector detector(uchardet_new(), &uchardet_delete);
-    if (!detector) throw CleanupError("無法啟動編碼偵測：記憶體不足。");
+    if (!detector) throw std::bad_alloc();
     return detector;
 }
 
 void feed(const Detector& detector, std::string_view bytes)
 {
-    if (uchardet_handle_data(detector.get(), bytes.data(), bytes.size()) != 0) {
-        throw CleanupError("編碼偵測失敗：記憶體不足。");
-    }
+    if (uchardet_handle_data(detector.get(), bytes.data(), bytes.size()) != 0) throw std::bad_alloc();
 }
 
 EncodingName conclusion(const Detector& detector, std::string_view bytes)
