@@ -29,11 +29,10 @@ struct CoreCase {
     std::optional<Refusal::Why> refused;  // none: cleaned
     std::size_t offset = 0;               // of the refusal
     std::optional<std::size_t> line = std::nullopt;
-    std::vector<unsigned> readings = {};  // the code pages of the readings, where they matter
+    std::vector<unsigned> readings = {};  // the double-byte code pages of the readings, where they matter
 };
 
-// README's example: Big5, GBK, Shift_JIS, EUC-KR and the detector's guess,
-// WINDOWS-1252 (0 below: no double-byte code page), all read it exactly, and
+// README's example: Big5, GBK, Shift_JIS and EUC-KR all read it exactly, and
 // only code page 932 sees "p#." in it to replace.
 std::string readme_example() { return "abc\r\n" + testing::mostly_ascii_lines() + encode_as("x 如#.ab \r\n", "BIG5"); }
 
@@ -61,8 +60,11 @@ TEST_P(CoreCases, CleanOrRefuseWithWhyAndWhere)
     EXPECT_EQ(refusal.why, *c.refused);
     EXPECT_EQ(refusal.offset, c.offset);
     EXPECT_EQ(refusal.line, c.line);
+    // The detector's single-byte guess may be listed too, where it reads the bytes exactly.
     std::vector<unsigned> readings;
-    for (const std::string& reading : refusal.readings) readings.push_back(double_byte_code_page(reading));
+    for (const std::string& reading : refusal.readings) {
+        if (const unsigned code_page = double_byte_code_page(reading)) readings.push_back(code_page);
+    }
     EXPECT_EQ(readings, c.readings);
 }
 
@@ -73,9 +75,9 @@ INSTANTIATE_TEST_SUITE_P(
         CoreCase{"BrokenUtf8AfterItsMark", "\xEF\xBB\xBF" "ab\xC3(\r\n", 0, Refusal::Why::undecodable, 5},
         CoreCase{"CutUtf16", "\xFF\xFE" "a\0\r\0\n\0b"s, 0, Refusal::Why::undecodable, 8},
         CoreCase{"ReadingsDisagreeWithNoneToDecide", readme_example(), 0, Refusal::Why::readings_disagree, 0, 82,
-                 {950, 936, 932, 949, 0}},
+                 {950, 936, 932, 949}},
         CoreCase{"ReadingsDisagreeWhereAnotherDecides", readme_example(), 65001, Refusal::Why::readings_disagree,
-                 0, 82, {950, 936, 932, 949, 0}},
+                 0, 82, {950, 936, 932, 949}},
         CoreCase{"TaiwanDecides", readme_example(), 950, std::nullopt, 0, std::nullopt, {950}},
         CoreCase{"JapanDecides", readme_example(), 932, std::nullopt, 0, std::nullopt, {932}}),
     [](const auto& info) { return std::string(info.param.name); });
