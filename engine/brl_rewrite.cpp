@@ -1,19 +1,52 @@
 // The per-file operation: read, clean, rewrite in place.
+#include <string>
+#include <utility>
+#include <variant>
+
+#include "failure_messages.h"
 #include "file_cleaning.h"
+#include "files/file_failure.h"
 #include "files/file_io.h"
 #include "files/in_place_rewrite.h"
 #include "velmora/engine.h"
 
 namespace velmora {
 
-CleanupOutcome myDelBrlPgsl(const std::filesystem::path& path)
+namespace {
+
+// What the job's steps did to the file, before anything is said of it.
+struct Done {
+    bool written = false;
+    Rewritten copy_left;  // the copy of the original that stayed beside the rewritten file
+};
+
+// The job's steps. A failure of the file layer comes back as it is, to be
+// worded where the file is named.
+OrFailure<Done> cleaned(const std::filesystem::path& path)
 {
     // One read serves choosing the encoding and decoding, so what was chosen is what is decoded.
-    const FileContent original = read_file(path, Expected::text);
+    OrFailure<FileContent> read = read_file(path, Expected::text);
+    if (auto* failure = std::get_if<FileFailure>(&read)) return std::move(*failure);
+    const FileContent& original = std::get<FileContent>(read);
     const CleanedBytes cleaned = clean_file_bytes(original.bytes, path);
     // A clean file is not written at all: its modification time stays.
-    if (cleaned.bytes == original.bytes) return CleanupOutcome::unchanged();
-    return CleanupOutcome::written(rewrite_file_in_place(path, original, cleaned.bytes));
+    if (cleaned.bytes == original.bytes) return Done{};
+    OrFailure<Rewritten> rewritten = rewrite_file_in_place(path, original, cleaned.bytes);
+    if (auto* failure = std::get_if<FileFailure>(&rewritten)) return std::move(*failure);
+    return Done{true, std::get<Rewritten>(std::move(rewritten))};
+}
+
+}  // namespace
+
+CleanupOutcome myDelBrlPgsl(const std::filesystem::path& path)
+{
+    const OrFailure<Done> done = cleaned(path);
+    if (const auto* failure = std::get_if<FileFailure>(&done)) throw failure_message(path, *failure);
+    const Done& what = std::get<Done>(done);
+    if (!what.written) return CleanupOutcome::unchanged();
+    if (!what.copy_left) return CleanupOutcome::written(std::nullopt);
+    std::string notice = cleaned_but_copy_left(path, *what.copy_left);
+    return CleanupOutcome::written(KeptCopy{what.copy_left->name, std::move(notice)});
 }
 
 }  // namespace velmora

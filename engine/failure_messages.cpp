@@ -153,6 +153,8 @@ std::string system_encoding_shown(std::string_view encoding)
     return name + "（" + (language.empty() ? "" : language + "；") + "這台電腦預設的編碼，偵測不出檔案的編碼）";
 }
 
+namespace {
+
 CleanupError cannot_open_for_reading(const std::filesystem::path& file, const SystemErrorText& reason)
 {
     return failed_call(
@@ -202,6 +204,8 @@ CleanupError changed_by_another_program(const std::filesystem::path& file)
         return subject + "在整理期間被其他程式變更，未寫入任何內容。請關閉正在使用它的程式後再試一次。";
     });
 }
+
+}  // namespace
 
 CleanupError no_codec(const std::filesystem::path& file, std::string_view encoding, std::string_view why)
 {
@@ -296,6 +300,8 @@ CleanupError readings_disagree(const std::filesystem::path& file, const std::vec
     });
 }
 
+namespace {
+
 CleanupError cannot_query_file(const std::filesystem::path& file, const SystemErrorText& reason)
 {
     return failed_call(
@@ -308,6 +314,8 @@ CleanupError read_ended_early(const std::filesystem::path& file, std::size_t cou
     return cannot_read(file, "只讀到 " + std::to_string(count) + " 個位元組，但檔案大小是 " + std::to_string(size) +
                                  " 個位元組");
 }
+
+}  // namespace
 
 CleanupError too_large_for_memory(const std::filesystem::path& file)
 {
@@ -342,8 +350,6 @@ std::string copy_cause_and_step(SystemCause cause, const Subject& subject, const
     default: return {};
     }
 }
-
-}  // namespace
 
 CleanupError copy_not_made(const std::filesystem::path& file, const std::filesystem::path& folder,
                            const SystemErrorText& reason)
@@ -383,11 +389,50 @@ CleanupError with_part_made_copy_left(const CleanupError& refusal, const std::fi
                                     "。它可能不完整，請自行刪除，不要用它取代檔案。");
 }
 
-std::string cleaned_but_copy_left(const std::filesystem::path& file, const std::filesystem::path& copy,
-                                  const SystemErrorText& reason)
+CleanupError every_copy_name_taken(const std::filesystem::path& file, const std::filesystem::path& folder,
+                                   std::size_t names)
 {
-    return "檔案" + quoted(file) + "已整理並存檔，但寫入前先另存的原本內容" + quoted(copy) + "無法刪除：" +
-           reason.words + "。確認" + quoted(file) + "無誤後，可以自行刪除" + quoted(copy) + "。";
+    return copy_not_made(file, folder, "旁邊已有 " + std::to_string(names) + " 個這樣命名的檔案");
+}
+
+// The failure itself, before anything is said of a copy that stays.
+CleanupError refusal_of(const std::filesystem::path& file, const FileFailure& failure)
+{
+    using What = FileFailure::What;
+    switch (failure.what) {
+    case What::not_text: return not_a_text_file(file, failure.at);
+    case What::cannot_open_for_reading: return cannot_open_for_reading(file, failure.reason);
+    case What::cannot_read: return cannot_read(file, failure.reason);
+    case What::read_ended_early: return read_ended_early(file, failure.at, failure.size);
+    case What::cannot_query: return cannot_query_file(file, failure.reason);
+    case What::cannot_open_for_writing: return cannot_open_for_writing(file, failure.reason);
+    case What::locked_by_another_program: return locked_by_another_program(file, failure.reason);
+    case What::changed_by_another_program: return changed_by_another_program(file);
+    case What::copy_not_made: return copy_not_made(file, failure.folder, failure.reason);
+    case What::no_copy_name_fits: return no_copy_name_fits(file, failure.folder);
+    case What::every_copy_name_taken: return every_copy_name_taken(file, failure.folder, failure.at);
+    case What::write_failed_and_restored: return write_failed_and_restored(file, failure.reason);
+    case What::write_and_restore_failed:
+        return write_and_restore_failed(file, failure.reason, failure.restore_reason, failure.saved_as);
+    }
+    return changed_by_another_program(file);  // not reached: every case returns
+}
+
+}  // namespace
+
+CleanupError failure_message(const std::filesystem::path& file, const FileFailure& failure)
+{
+    const CleanupError refusal = refusal_of(file, failure);
+    if (!failure.copy_left) return refusal;
+    const CopyLeft& left = *failure.copy_left;
+    return left.complete ? with_copy_left(refusal, left.name, left.reason)
+                         : with_part_made_copy_left(refusal, left.name, left.reason);
+}
+
+std::string cleaned_but_copy_left(const std::filesystem::path& file, const CopyLeft& copy)
+{
+    return "檔案" + quoted(file) + "已整理並存檔，但寫入前先另存的原本內容" + quoted(copy.name) + "無法刪除：" +
+           copy.reason.words + "。確認" + quoted(file) + "無誤後，可以自行刪除" + quoted(copy.name) + "。";
 }
 
 }  // namespace velmora
