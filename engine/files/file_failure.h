@@ -19,12 +19,6 @@ struct CopyLeft {
     std::filesystem::path name;
     SystemErrorText reason;  // why it could not be removed
     bool complete = true;    // false for a copy begun but not finished
-
-    friend bool operator==(const CopyLeft& a, const CopyLeft& b)
-    {
-        return a.name == b.name && a.reason.words == b.reason.words && a.reason.cause == b.reason.cause &&
-               a.complete == b.complete;
-    }
 };
 
 struct FileFailure {
@@ -50,7 +44,7 @@ struct FileFailure {
     std::filesystem::path folder{};
     SystemErrorText restore_reason{};
     std::filesystem::path saved_as{};
-    /// A copy that stays beside the file, which holds its original bytes.
+    /// A copy that stays beside the file (which holds its original bytes).
     std::optional<CopyLeft> copy_left{};
 };
 
