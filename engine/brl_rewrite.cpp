@@ -22,7 +22,7 @@ struct Done {
 
 // The job's steps. A failure of the file layer comes back as it is, to be
 // worded where the file is named.
-OrFailure<Done> cleaned(const std::filesystem::path& path)
+OrFailure<Done> clean_and_rewrite(const std::filesystem::path& path)
 {
     // One read serves choosing the encoding and decoding, so what was chosen is what is decoded.
     OrFailure<FileContent> read = read_file(path, Expected::text);
@@ -40,7 +40,7 @@ OrFailure<Done> cleaned(const std::filesystem::path& path)
 
 CleanupOutcome myDelBrlPgsl(const std::filesystem::path& path)
 {
-    const OrFailure<Done> done = cleaned(path);
+    const OrFailure<Done> done = clean_and_rewrite(path);
     if (const auto* failure = std::get_if<FileFailure>(&done)) throw failure_message(path, *failure);
     const Done& what = std::get<Done>(done);
     if (!what.written) return CleanupOutcome::unchanged();

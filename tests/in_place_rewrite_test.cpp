@@ -239,8 +239,10 @@ TEST(InPlaceRewrite, FileIsLeftAloneWhenTheCopyCannotBeMade)
 // whole. Its file holds its new bytes, or its old ones.
 TEST(InPlaceRewrite, CopyThatStaysComesBackWithTheResult)
 {
-    const FaultHook removals_fail = [](FileCall call) {
-        return call == FileCall::remove ? Fault{Fault::Kind::error, kFileBusy} : Fault{};
+    // Once the copy has its lasting name, it cannot be removed.
+    const FaultHook removals_fail = [named = false](FileCall call) mutable {
+        named = named || call == FileCall::link || call == FileCall::rename;
+        return named && call == FileCall::remove ? Fault{Fault::Kind::error, kFileBusy} : Fault{};
     };
     struct Case {
         const char* name;
