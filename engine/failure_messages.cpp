@@ -153,6 +153,8 @@ std::string system_encoding_shown(std::string_view encoding)
     return name + "（" + (language.empty() ? "" : language + "；") + "這台電腦預設的編碼，偵測不出檔案的編碼）";
 }
 
+namespace {
+
 CleanupError cannot_open_for_reading(const std::filesystem::path& file, const SystemErrorText& reason)
 {
     return failed_call(
@@ -213,7 +215,6 @@ CleanupError not_a_text_file(const std::filesystem::path& file, std::size_t nul_
     });
 }
 
-namespace {
 
 CleanupError no_codec(const std::filesystem::path& file, std::string_view encoding, std::string_view why)
 {
@@ -310,6 +311,20 @@ std::string missing_converter(const Refusal& refusal)
     return "本機沒有這種編碼的轉換器";
 }
 
+
+CleanupError cannot_query_file(const std::filesystem::path& file, const SystemErrorText& reason)
+{
+    return failed_call(
+        file, [](const Subject& subject) { return "無法取得" + subject + "的大小與修改時間"; }, reason, Access::read,
+        kUnchanged);
+}
+
+CleanupError read_ended_early(const std::filesystem::path& file, std::size_t count, std::uint64_t size)
+{
+    return cannot_read(file, "只讀到 " + std::to_string(count) + " 個位元組，但檔案大小是 " + std::to_string(size) +
+                                 " 個位元組");
+}
+
 }  // namespace
 
 CleanupError failure_message(const std::filesystem::path& file, const Refusal& refusal)
@@ -329,19 +344,6 @@ CleanupError failure_message(const std::filesystem::path& file, const Refusal& r
     case Refusal::Why::conversion_failed: break;
     }
     return conversion_failed(file, shown, refusal.code);
-}
-
-CleanupError cannot_query_file(const std::filesystem::path& file, const SystemErrorText& reason)
-{
-    return failed_call(
-        file, [](const Subject& subject) { return "無法取得" + subject + "的大小與修改時間"; }, reason, Access::read,
-        kUnchanged);
-}
-
-CleanupError read_ended_early(const std::filesystem::path& file, std::size_t count, std::uint64_t size)
-{
-    return cannot_read(file, "只讀到 " + std::to_string(count) + " 個位元組，但檔案大小是 " + std::to_string(size) +
-                                 " 個位元組");
 }
 
 CleanupError too_large_for_memory(const std::filesystem::path& file)
@@ -377,8 +379,6 @@ std::string copy_cause_and_step(SystemCause cause, const Subject& subject, const
     default: return {};
     }
 }
-
-}  // namespace
 
 CleanupError copy_not_made(const std::filesystem::path& file, const std::filesystem::path& folder,
                            const SystemErrorText& reason)
@@ -418,11 +418,50 @@ CleanupError with_part_made_copy_left(const CleanupError& refusal, const std::fi
                                     "。它可能不完整，請自行刪除，不要用它取代檔案。");
 }
 
-std::string cleaned_but_copy_left(const std::filesystem::path& file, const std::filesystem::path& copy,
-                                  const SystemErrorText& reason)
+CleanupError every_copy_name_taken(const std::filesystem::path& file, const std::filesystem::path& folder,
+                                   std::size_t names)
 {
-    return "檔案" + quoted(file) + "已整理並存檔，但寫入前先另存的原本內容" + quoted(copy) + "無法刪除：" +
-           reason.words + "。確認" + quoted(file) + "無誤後，可以自行刪除" + quoted(copy) + "。";
+    return copy_not_made(file, folder, "旁邊已有 " + std::to_string(names) + " 個這樣命名的檔案");
+}
+
+// The failure itself, before anything is said of a copy that stays.
+CleanupError refusal_of(const std::filesystem::path& file, const FileFailure& failure)
+{
+    using What = FileFailure::What;
+    switch (failure.what) {
+    case What::not_text: return not_a_text_file(file, failure.at);
+    case What::cannot_open_for_reading: return cannot_open_for_reading(file, failure.reason);
+    case What::cannot_read: return cannot_read(file, failure.reason);
+    case What::read_ended_early: return read_ended_early(file, failure.at, failure.size);
+    case What::cannot_query: return cannot_query_file(file, failure.reason);
+    case What::cannot_open_for_writing: return cannot_open_for_writing(file, failure.reason);
+    case What::locked_by_another_program: return locked_by_another_program(file, failure.reason);
+    case What::changed_by_another_program: return changed_by_another_program(file);
+    case What::copy_not_made: return copy_not_made(file, failure.folder, failure.reason);
+    case What::no_copy_name_fits: return no_copy_name_fits(file, failure.folder);
+    case What::every_copy_name_taken: return every_copy_name_taken(file, failure.folder, failure.at);
+    case What::write_failed_and_restored: return write_failed_and_restored(file, failure.reason);
+    case What::write_and_restore_failed:
+        return write_and_restore_failed(file, failure.reason, failure.restore_reason, failure.saved_as);
+    }
+    return changed_by_another_program(file);  // not reached: every case returns
+}
+
+}  // namespace
+
+CleanupError failure_message(const std::filesystem::path& file, const FileFailure& failure)
+{
+    const CleanupError refusal = refusal_of(file, failure);
+    if (!failure.copy_left) return refusal;
+    const CopyLeft& left = *failure.copy_left;
+    return left.complete ? with_copy_left(refusal, left.name, left.reason)
+                         : with_part_made_copy_left(refusal, left.name, left.reason);
+}
+
+std::string cleaned_but_copy_left(const std::filesystem::path& file, const CopyLeft& copy)
+{
+    return "檔案" + quoted(file) + "已整理並存檔，但寫入前先另存的原本內容" + quoted(copy.name) + "無法刪除：" +
+           copy.reason.words + "。確認" + quoted(file) + "無誤後，可以自行刪除" + quoted(copy.name) + "。";
 }
 
 }  // namespace velmora

@@ -7,9 +7,12 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <optional>
+#include <variant>
 #include <vector>
 
 #include "failure_message.h"
+#include "failure_messages.h"
 #include "fault_hook.h"
 #include "files/file_io.h"
 #include "files/in_place_rewrite.h"
@@ -41,17 +44,50 @@ using testing::TempDir;
 using testing::write_bytes;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
+using ::testing::Not;
 using ::testing::UnorderedElementsAre;
 
 #ifdef _WIN32
 constexpr unsigned long kDiskFull = ERROR_DISK_FULL;
 constexpr unsigned long kNotOffered = ERROR_INVALID_FUNCTION;
 constexpr unsigned long kFlushFails = ERROR_WRITE_FAULT;
+constexpr unsigned long kFileBusy = ERROR_SHARING_VIOLATION;
+
+// The copy cannot be finished (it cannot be marked to go with its handle)
+// nor removed: it stays, part-made, under its passing name.
+FaultHook part_made_copy_stays()
+{
+    return [](FileCall call) { return call == FileCall::remove ? Fault{Fault::Kind::error, kFileBusy} : Fault{}; };
+}
 #else
 constexpr unsigned long kDiskFull = ENOSPC;
 constexpr unsigned long kNotOffered = EINVAL;
 constexpr unsigned long kFlushFails = EIO;
+constexpr unsigned long kFileBusy = EBUSY;
+
+// The folder has no unnamed files, so the copy is begun under its passing
+// name; the disk fills up, and the part-made copy cannot be removed.
+FaultHook part_made_copy_stays()
+{
+    return [creates = 0](FileCall call) mutable {
+        if (call == FileCall::create && ++creates == 1) return Fault{Fault::Kind::error, EOPNOTSUPP};
+        if (call == FileCall::write) return Fault{Fault::Kind::error, kDiskFull};
+        if (call == FileCall::remove) return Fault{Fault::Kind::error, kFileBusy};
+        return Fault{};
+    };
+}
 #endif
+
+// The file as read, for a test that only needs it read.
+FileContent read_file_in_test(const std::filesystem::path& file) { return std::get<FileContent>(read_file(file)); }
+
+// What the user is told of a rewrite's failure; "" when it goes through.
+std::string rewrite_failure(const std::filesystem::path& file, const FileContent& read, std::string_view replacement)
+{
+    const OrFailure<Rewritten> result = rewrite_file_in_place(file, read, replacement);
+    if (const auto* failure = std::get_if<FileFailure>(&result)) return failure_message(file, *failure).what();
+    return "";
+}
 
 const std::string kOriginal = "a \np4#1\n";
 const std::string kCleaned = "a\r\n -----------------------------------#1\r\n";
@@ -78,8 +114,8 @@ TEST(InPlaceRewrite, AnotherProgramsSaveBeforeTheWriteIsKept)
     write_bytes(file, kOriginal);
     std::vector<FileCall> calls;
     {
-        const FileContent read = read_file(file);
-        calls = testing::calls_made_by([&] { rewrite_file_in_place(file, read, kCleaned); });
+        const FileContent read = read_file_in_test(file);
+        calls = testing::calls_made_by([&] { (void)rewrite_file_in_place(file, read, kCleaned); });
     }
     const std::size_t last_seen = compare_read(calls);
     ASSERT_LT(last_seen, calls.size());
@@ -94,7 +130,7 @@ TEST(InPlaceRewrite, AnotherProgramsSaveBeforeTheWriteIsKept)
             SCOPED_TRACE("save of " + std::to_string(save.bytes.size()) + " bytes before call " +
                          std::to_string(position));
             write_bytes(file, kOriginal);
-            const FileContent read = read_file(file);
+            const FileContent read = read_file_in_test(file);
             const auto time = std::filesystem::last_write_time(file);
             std::size_t call = 0;
             bool saved = false;
@@ -107,7 +143,7 @@ TEST(InPlaceRewrite, AnotherProgramsSaveBeforeTheWriteIsKept)
                     }
                     return Fault{};
                 });
-                message = failure_of([&] { rewrite_file_in_place(file, read, kCleaned); });
+                message = rewrite_failure(file, read, kCleaned);
             }
             if (saved) {
                 EXPECT_THAT(message, HasSubstr("被其他程式變更"));
@@ -126,7 +162,7 @@ TEST(InPlaceRewrite, UnchangedFileIsRewrittenAndTheCopyRemoved)
     const TempDir dir;
     const auto file = dir / "book.brl";
     write_bytes(file, kOriginal);
-    rewrite_file_in_place(file, read_file(file), kCleaned);
+    EXPECT_EQ(rewrite_failure(file, read_file_in_test(file), kCleaned), "");
     EXPECT_EQ(read_bytes(file), kCleaned);
     EXPECT_THAT(other_files(dir.path(), "book.brl"), IsEmpty());
 }
@@ -145,7 +181,7 @@ TEST(InPlaceRewrite, FailedWriteThatIsRestoredSaysSo)
     const TempDir dir;
     const auto file = dir / "book.brl";
     write_bytes(file, kOriginal);
-    const FileContent read = read_file(file);
+    const FileContent read = read_file_in_test(file);
     int writes = 0;
     std::string message;
     {
@@ -154,7 +190,7 @@ TEST(InPlaceRewrite, FailedWriteThatIsRestoredSaysSo)
             if (call == FileCall::write && ++writes == 2) return Fault{Fault::Kind::error, kDiskFull};
             return Fault{};
         });
-        message = failure_of([&] { rewrite_file_in_place(file, read, kCleaned); });
+        message = rewrite_failure(file, read, kCleaned);
     }
     EXPECT_THAT(message, HasSubstr("已還原"));
     EXPECT_EQ(read_bytes(file), kOriginal);
@@ -169,11 +205,11 @@ TEST(InPlaceRewrite, FailedRestoreKeepsTheCopyUnderAFreeName)
     const auto file = dir / "book.brl";
     write_bytes(file, "the document \n");
     write_bytes(dir / "book.original.brl", "someone else's file");
-    const FileContent read = read_file(file);
+    const FileContent read = read_file_in_test(file);
 
     for (const char* expected : {"book.original-2.brl", "book.original-3.brl"}) {
         const ScopedFaultHook hook(writes_fail_from(2));
-        const std::string message = failure_of([&] { rewrite_file_in_place(file, read, "x\r\n"); });
+        const std::string message = rewrite_failure(file, read, "x\r\n");
         EXPECT_THAT(message, HasSubstr(expected));
         EXPECT_THAT(message, HasSubstr("還原原本的內容也失敗"));
         EXPECT_EQ(read_bytes(dir / expected), "the document \n");
@@ -189,13 +225,70 @@ TEST(InPlaceRewrite, FileIsLeftAloneWhenTheCopyCannotBeMade)
     const TempDir dir;
     const auto file = dir / "book.brl";
     write_bytes(file, kOriginal);
-    const FileContent read = read_file(file);
+    const FileContent read = read_file_in_test(file);
     const ScopedFaultHook hook(writes_fail_from(1));
-    const std::string message = failure_of([&] { rewrite_file_in_place(file, read, kCleaned); });
+    const std::string message = rewrite_failure(file, read, kCleaned);
     EXPECT_THAT(message, HasSubstr("先另存一份原本的內容"));
     EXPECT_THAT(message, HasSubstr("檔案未變更"));
     EXPECT_EQ(read_bytes(file), kOriginal);
     EXPECT_THAT(other_files(dir.path(), "book.brl"), IsEmpty());
+}
+
+// A copy that cannot be removed comes back with the rewrite's result, for
+// the per-file operation to word: its name, why it stays, and whether it is
+// whole. Its file holds its new bytes, or its old ones.
+TEST(InPlaceRewrite, CopyThatStaysComesBackWithTheResult)
+{
+    // Once the copy has its lasting name, it cannot be removed.
+    const FaultHook removals_fail = [named = false](FileCall call) mutable {
+        named = named || call == FileCall::link || call == FileCall::rename;
+        return named && call == FileCall::remove ? Fault{Fault::Kind::error, kFileBusy} : Fault{};
+    };
+    struct Case {
+        const char* name;
+        FaultHook hook;
+        bool saved_by_another_program;  // after our read, before the rewrite
+        std::optional<FileFailure::What> failure;
+        std::string copy;
+        bool complete;
+        std::string left_in_file;
+    };
+    const Case cases[] = {
+        {"cleaned", removals_fail, false, std::nullopt, "book.original.brl", true, kCleaned},
+        {"refused", removals_fail, true, FileFailure::What::changed_by_another_program, "book.original.brl", true,
+         "their save\n"},
+        {"copy_not_finished", part_made_copy_stays(), false, FileFailure::What::copy_not_made,
+         ".book.original.brl.part", false, kOriginal},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TempDir dir;
+        const auto file = dir / "book.brl";
+        write_bytes(file, kOriginal);
+        const FileContent read = read_file_in_test(file);
+        if (c.saved_by_another_program) write_bytes(file, "their save\n");
+        std::optional<OrFailure<Rewritten>> result;
+        {
+            const ScopedFaultHook hook(c.hook);
+            result = rewrite_file_in_place(file, read, kCleaned);
+        }
+        std::optional<CopyLeft> left;
+        if (const auto* failure = std::get_if<FileFailure>(&*result)) {
+            EXPECT_EQ(failure->what, c.failure);
+            left = failure->copy_left;
+        } else {
+            EXPECT_EQ(c.failure, std::nullopt);
+            left = std::get<Rewritten>(*result);
+        }
+        ASSERT_TRUE(left);
+        EXPECT_EQ(left->name, dir / c.copy);
+        EXPECT_EQ(left->complete, c.complete);
+        EXPECT_THAT(left->reason.words, Not(IsEmpty()));
+        EXPECT_EQ(read_bytes(file), c.left_in_file);
+        if (c.complete) {
+            EXPECT_EQ(read_bytes(left->name), kOriginal);
+        }
+    }
 }
 
 // A relative path with ".." that is short as given but long once resolved

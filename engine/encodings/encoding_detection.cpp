@@ -7,6 +7,7 @@
 
 #include "encodings/encoding_names.h"
 #include "encodings/text_checks.h"
+#include "failure_messages.h"
 #include "files/file_io.h"
 
 namespace velmora {
@@ -68,6 +69,9 @@ EncodingName detect_encoding_of_non_ascii_lines(std::string_view bytes)
     return conclusion(detector, bytes);
 }
 
-EncodingName myFileCode(const std::filesystem::path& path) { return detect_encoding(read_file(path).bytes); }
+EncodingName myFileCode(const std::filesystem::path& path)
+{
+    return detect_encoding(value_or_thrown(path, read_file(path)).bytes);
+}
 
 }  // namespace velmora

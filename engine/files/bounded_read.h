@@ -3,29 +3,27 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
-#include <filesystem>
 #include <functional>
-#include <string_view>
+#include <variant>
 
+#include "files/file_failure.h"
 #include "files/file_io.h"
 #include "files/large_buffer.h"
 
 namespace velmora {
 
 /// Reads at most `count` bytes into the pointer and returns how many it
-/// read, 0 at the end of the file; throws CleanupError when it cannot.
-using ReadSome = std::function<std::size_t(char*, std::size_t)>;
+/// read, 0 at the end of the file, or the system's words when it cannot.
+using ReadSome = std::function<std::variant<std::size_t, SystemErrorText>(char*, std::size_t)>;
 
-/// Reads a file that was `size` bytes long when opened: at most size + 1
-/// bytes, so that one that grows shows it without being read on. Where text
-/// is expected, the first block is checked before the rest is read.
-[[nodiscard]] ByteBuffer read_bounded(const std::filesystem::path& file, std::uint64_t size, Expected expected,
-                                      const ReadSome& read_some);
+/// The identity of the file read, as it is now.
+using Status = std::function<OrFailure<FileIdentity>()>;
 
-/// Refuses a read whose file changed while it was read or that ended short
-/// of the size; `count` is how many bytes were read.
-void require_whole_read(const std::filesystem::path& file, const FileIdentity& before, const FileIdentity& after,
-                        std::size_t count);
+/// Reads the whole of a file through `read_some`: at most its size when
+/// opened (told by `status`) plus one byte, so that one that grows shows it
+/// without being read on. Where text is expected, the first block is checked
+/// before the rest is read. Refused when the file changed while it was read
+/// (`status` is asked again) or the read ended short of its size.
+[[nodiscard]] OrFailure<FileContent> read_whole(const Status& status, Expected expected, const ReadSome& read_some);
 
 }  // namespace velmora

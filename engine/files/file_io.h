@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "files/file_failure.h"
 #include "files/large_buffer.h"
 #include "files/system_failure.h"
 
@@ -41,9 +42,14 @@ enum class Expected {
 
 /// Reads the whole file, never more than the size it had when opened plus
 /// one byte, so that a file that grows meanwhile is refused as changed.
-/// Throws CleanupError when it cannot be opened or read, or is no text where
-/// text is expected. On Windows other programs cannot write to it meanwhile.
-[[nodiscard]] FileContent read_file(const std::filesystem::path& file, Expected expected = Expected::any_bytes);
+/// Refuses when it cannot be opened or read, or is no text where text is
+/// expected. On Windows other programs cannot write to it meanwhile.
+[[nodiscard]] OrFailure<FileContent> read_file(const std::filesystem::path& file,
+                                               Expected expected = Expected::any_bytes);
+
+/// Whether the path names an existing regular file, following links (see
+/// is_existing_regular_file); refused when the system cannot tell.
+[[nodiscard]] OrFailure<bool> existing_regular_file(const std::filesystem::path& path);
 
 /// A failed system call's error: errno, or GetLastError() on Windows.
 struct SystemError {
@@ -78,8 +84,8 @@ public:
 };
 
 /// Opens an existing file for reading and writing without truncating it,
-/// holding other writers off where the system can. Throws CleanupError.
-[[nodiscard]] std::unique_ptr<OpenedFile> open_for_rewrite(const std::filesystem::path& file);
+/// holding other writers off where the system can.
+[[nodiscard]] OrFailure<std::unique_ptr<OpenedFile>> open_for_rewrite(const std::filesystem::path& file);
 
 /// The longest name a file in the folder may have, in the units of a native
 /// path (bytes; UTF-16 units on Windows).

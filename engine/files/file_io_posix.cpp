@@ -14,7 +14,6 @@
 #include <span>
 
 #include "files/bounded_read.h"
-#include "failure_messages.h"
 #include "files/file_call_seam.h"
 #include "files/file_io.h"
 #include "encodings/text_checks.h"
@@ -126,11 +125,11 @@ std::optional<SystemError> try_status_of(int fd, FileIdentity& now)
     return std::nullopt;
 }
 
-FileIdentity status_of(int fd, const std::filesystem::path& file)
+OrFailure<FileIdentity> status_of(int fd)
 {
     FileIdentity now;
     if (const std::optional<SystemError> error = try_status_of(fd, now)) {
-        throw cannot_query_file(file, describe(*error));
+        return FileFailure{.what = FileFailure::What::cannot_query, .reason = describe(*error)};
     }
     return now;
 }
@@ -439,29 +438,28 @@ NewFileOutcome create_and_rename(int folder, const NewFileNames& names, std::str
 
 SystemErrorText describe(SystemError error) { return system_error_text(static_cast<int>(error.code)); }
 
-FileContent read_file(const std::filesystem::path& file, Expected expected)
+OrFailure<FileContent> read_file(const std::filesystem::path& file, Expected expected)
 {
     const FileDescriptor fd(open_path(file, O_RDONLY | O_CLOEXEC));
     if (fd.get() < 0) {
-        throw cannot_open_for_reading(file, system_error_text(errno));
+        return FileFailure{.what = FileFailure::What::cannot_open_for_reading, .reason = system_error_text(errno)};
     }
-    const FileIdentity before = status_of(fd.get(), file);
-    ByteBuffer bytes = read_bounded(file, before.size, expected, [&](char* into, std::size_t count) {
+    const ReadSome read_some = [&](char* into, std::size_t count) -> std::variant<std::size_t, SystemErrorText> {
         const ssize_t moved =
             seam_transfer(FileCall::read, count, [&](std::size_t most) { return ::read(fd.get(), into, most); });
-        if (moved < 0) throw cannot_read(file, system_error_text(errno));
+        if (moved < 0) return system_error_text(errno);
         return static_cast<std::size_t>(moved);
-    });
-    require_whole_read(file, before, status_of(fd.get(), file), bytes.size());
-    return {std::move(bytes), before};
+    };
+    return read_whole([&] { return status_of(fd.get()); }, expected, read_some);
 }
 
-std::unique_ptr<OpenedFile> open_for_rewrite(const std::filesystem::path& file)
+OrFailure<std::unique_ptr<OpenedFile>> open_for_rewrite(const std::filesystem::path& file)
 {
     // No O_TRUNC: nothing of the file is lost until every new byte is ready to go.
     const int fd = open_path(file, O_RDWR | O_CLOEXEC);
     if (fd < 0) {
-        throw cannot_open_for_writing(file, write_refusal_text(file, errno));
+        return FileFailure{.what = FileFailure::What::cannot_open_for_writing,
+                           .reason = write_refusal_text(file, errno)};
     }
     return std::make_unique<PosixOpenedFile>(fd, file);
 }
@@ -505,7 +503,7 @@ std::optional<SystemErrorText> remove_file(const std::filesystem::path& file)
     return std::nullopt;
 }
 
-bool is_existing_regular_file(const std::filesystem::path& path)
+OrFailure<bool> existing_regular_file(const std::filesystem::path& path)
 {
     struct stat status {};
     if (seam_call(FileCall::status, [&] { return ::stat(path.c_str(), &status); }) == 0) {
@@ -516,7 +514,7 @@ bool is_existing_regular_file(const std::filesystem::path& path)
     // whether the file is there.
     const int error = errno;
     if (error == ENOENT || error == ENOTDIR) return false;
-    throw cannot_open_for_reading(path, system_error_text(error));
+    return FileFailure{.what = FileFailure::What::cannot_open_for_reading, .reason = system_error_text(error)};
 }
 
 }  // namespace velmora

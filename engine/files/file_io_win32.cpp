@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "files/bounded_read.h"
-#include "failure_messages.h"
 #include "files/file_call_seam.h"
 #include "files/file_io.h"
 #include "velmora/engine.h"
@@ -134,11 +133,11 @@ std::optional<SystemError> try_status_of(HANDLE handle, FileIdentity& now)
     return std::nullopt;
 }
 
-FileIdentity status_of(HANDLE handle, const std::filesystem::path& file)
+OrFailure<FileIdentity> status_of(HANDLE handle)
 {
     FileIdentity now;
     if (const std::optional<SystemError> error = try_status_of(handle, now)) {
-        throw cannot_query_file(file, describe(*error));
+        return FileFailure{.what = FileFailure::What::cannot_query, .reason = describe(*error)};
     }
     return now;
 }
@@ -256,16 +255,23 @@ public:
           // Other programs may read the file while we hold it, but not write it.
           handle_(create_file(FileCall::open, file, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, OPEN_EXISTING))
     {
-        if (!handle_.valid()) throw cannot_open_for_writing(file, write_refusal_text(file, GetLastError()));
+        if (!handle_.valid()) {
+            refusal_ = FileFailure{.what = FileFailure::What::cannot_open_for_writing,
+                                   .reason = write_refusal_text(file, GetLastError())};
+            return;
+        }
         // Another program's lock on part of the file would stop the write half way.
         lock_.emplace(handle_.get());
         if (const DWORD error = lock_->error()) {
-            if (error == ERROR_LOCK_VIOLATION || error == ERROR_SHARING_VIOLATION) {
-                throw locked_by_another_program(file, system_error_text(error));
-            }
-            throw cannot_open_for_writing(file, system_error_text(error));
+            const bool locked = error == ERROR_LOCK_VIOLATION || error == ERROR_SHARING_VIOLATION;
+            refusal_ = FileFailure{.what = locked ? FileFailure::What::locked_by_another_program
+                                                  : FileFailure::What::cannot_open_for_writing,
+                                   .reason = system_error_text(error)};
         }
     }
+
+    /// Why the file could not be opened and locked for the rewrite, if it could not.
+    [[nodiscard]] const std::optional<FileFailure>& refusal() const { return refusal_; }
 
     [[nodiscard]] std::optional<SystemError> identity(FileIdentity& now) override
     {
@@ -333,6 +339,7 @@ private:
     std::filesystem::path file_;
     FileHandle handle_;
     std::optional<WholeFileLock> lock_;
+    std::optional<FileFailure> refusal_;
 };
 
 NewFileOutcome failed(DWORD error)
@@ -400,30 +407,31 @@ NewFileOutcome renamed_to_first_free(const std::filesystem::path& passing, const
 
 SystemErrorText describe(SystemError error) { return system_error_text(static_cast<DWORD>(error.code)); }
 
-FileContent read_file(const std::filesystem::path& file, Expected expected)
+OrFailure<FileContent> read_file(const std::filesystem::path& file, Expected expected)
 {
     // Held without write sharing until read: no other program saves into it meanwhile.
     const FileHandle handle(create_file(FileCall::open, file, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING));
     if (!handle.valid()) {
-        throw cannot_open_for_reading(file, system_error_text(GetLastError()));
+        return FileFailure{.what = FileFailure::What::cannot_open_for_reading,
+                           .reason = system_error_text(GetLastError())};
     }
-    const FileIdentity before = status_of(handle.get(), file);
-    ByteBuffer bytes = read_bounded(file, before.size, expected, [&](char* into, std::size_t count) -> std::size_t {
+    const ReadSome read_some = [&](char* into, std::size_t count) -> std::variant<std::size_t, SystemErrorText> {
         const std::optional<DWORD> moved = seam_transfer(FileCall::read, count, [&](DWORD piece, DWORD& read) {
             return ReadFile(handle.get(), into, piece, &read, nullptr) != 0;
         });
-        if (!moved) throw cannot_read(file, system_error_text(GetLastError()));
-        return *moved;
-    });
-    require_whole_read(file, before, status_of(handle.get(), file), bytes.size());
-    return {std::move(bytes), before};
+        if (!moved) return system_error_text(GetLastError());
+        return std::size_t{*moved};
+    };
+    return read_whole([&] { return status_of(handle.get()); }, expected, read_some);
 }
 
-std::unique_ptr<OpenedFile> open_for_rewrite(const std::filesystem::path& file)
+OrFailure<std::unique_ptr<OpenedFile>> open_for_rewrite(const std::filesystem::path& file)
 {
     // OPEN_EXISTING, not CREATE_ALWAYS: the same file keeps its attributes,
     // security and hard links, and nothing of it is lost until every new byte is ready.
-    return std::make_unique<WindowsOpenedFile>(file);
+    auto opened = std::make_unique<WindowsOpenedFile>(file);
+    if (opened->refusal()) return *opened->refusal();
+    return std::unique_ptr<OpenedFile>(std::move(opened));
 }
 
 std::size_t longest_name_in(const std::filesystem::path&)
@@ -478,7 +486,7 @@ std::optional<SystemErrorText> remove_file(const std::filesystem::path& file)
     return std::nullopt;
 }
 
-bool is_existing_regular_file(const std::filesystem::path& path)
+OrFailure<bool> existing_regular_file(const std::filesystem::path& path)
 {
     // Opening follows links, so one that leads nowhere fails like a missing file.
     HANDLE opened = INVALID_HANDLE_VALUE;
@@ -496,14 +504,14 @@ bool is_existing_regular_file(const std::filesystem::path& path)
         if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || error == ERROR_INVALID_NAME) {
             return false;
         }
-        throw cannot_open_for_reading(path, system_error_text(error));
+        return FileFailure{.what = FileFailure::What::cannot_open_for_reading, .reason = system_error_text(error)};
     }
     BY_HANDLE_FILE_INFORMATION information{};
     if (!seam_call(FileCall::status,
                    [&] { return GetFileInformationByHandle(handle.get(), &information) != 0; })) {
-        throw cannot_query_file(path, system_error_text(GetLastError()));
+        return FileFailure{.what = FileFailure::What::cannot_query, .reason = system_error_text(GetLastError())};
     }
-    return (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+    return bool{(information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0};
 }
 
 }  // namespace velmora

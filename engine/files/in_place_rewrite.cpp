@@ -1,10 +1,11 @@
 #include "files/in_place_rewrite.h"
 
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
-#include "failure_messages.h"
 #include "files/original_copy.h"
 
 namespace velmora {
@@ -17,30 +18,30 @@ constexpr std::size_t kCompareBlock = 64 * 1024;
 // Another program's save since the read shows in the identity, or, where file
 // times are coarse (FAT keeps two seconds), only in the bytes: they are read
 // back through the handle that will write. The refusal, if any.
-std::optional<CleanupError> changed_since_read(const std::filesystem::path& file, OpenedFile& target,
-                                               const FileContent& original, std::string& block)
+std::optional<FileFailure> changed_since_read(OpenedFile& target, const FileContent& original, std::string& block)
 {
+    const FileFailure changed{.what = FileFailure::What::changed_by_another_program};
     FileIdentity now;
     if (const std::optional<SystemError> error = target.identity(now)) {
-        return cannot_query_file(file, describe(*error));
+        return FileFailure{.what = FileFailure::What::cannot_query, .reason = describe(*error)};
     }
-    if (now != original.identity) return changed_by_another_program(file);
+    if (now != original.identity) return changed;
     const std::string_view expected(original.bytes);
     std::size_t offset = 0;
     for (;;) {
         std::size_t count = 0;
         if (const std::optional<SystemError> error = target.read_at(offset, block.data(), block.size(), count)) {
-            return cannot_read(file, describe(*error));
+            return FileFailure{.what = FileFailure::What::cannot_read, .reason = describe(*error)};
         }
         if (count == 0) break;
         if (count > expected.size() - offset || std::memcmp(block.data(), expected.data() + offset, count) != 0) {
-            return changed_by_another_program(file);
+            return changed;
         }
         offset += count;
     }
     if (offset < expected.size()) {
-        if (!target.identity(now) && now != original.identity) return changed_by_another_program(file);
-        return read_ended_early(file, offset, expected.size());
+        if (!target.identity(now) && now != original.identity) return changed;
+        return FileFailure{.what = FileFailure::What::read_ended_early, .at = offset, .size = expected.size()};
     }
     return std::nullopt;
 }
@@ -67,32 +68,40 @@ private:
 
 }  // namespace
 
-std::optional<KeptCopy> rewrite_file_in_place(const std::filesystem::path& file, const FileContent& original,
-                                              std::string_view replacement)
+OrFailure<Rewritten> rewrite_file_in_place(const std::filesystem::path& file, const FileContent& original,
+                                           std::string_view replacement)
 {
-    const std::unique_ptr<OpenedFile> target = open_for_rewrite(file);
+    OrFailure<std::unique_ptr<OpenedFile>> opened = open_for_rewrite(file);
+    if (auto* failure = std::get_if<FileFailure>(&opened)) return std::move(*failure);
+    OpenedFile& target = *std::get<std::unique_ptr<OpenedFile>>(opened);
     // Made before the copy, so that running out of memory cannot leave the copy behind.
     std::string block(kCompareBlock, '\0');
 
     // From here until the file holds all of its new bytes or all of its old
     // ones again, flushed, a flushed copy of the old ones lies beside it.
-    const OriginalCopy copy = save_original_copy(file, *target, original.bytes);
+    OrFailure<OriginalCopy> saved = save_original_copy(file, target, original.bytes);
+    if (auto* failure = std::get_if<FileFailure>(&saved)) return std::move(*failure);
+    const OriginalCopy& copy = std::get<OriginalCopy>(saved);
     CopyRemovedOnFailure guard(copy);
-    const std::optional<CleanupError> refusal = changed_since_read(file, *target, original, block);
+    std::optional<FileFailure> refusal = changed_since_read(target, original, block);
     guard.hand_over();
-    if (refusal) throw without_copy(copy, *refusal);
+    if (refusal) return without_copy(copy, *std::move(refusal));
 
     // Room first, so that a full disk is met before any byte of the file changes.
     std::optional<SystemError> error;
-    if (replacement.size() > original.bytes.size()) error = target->reserve(replacement.size());
-    if (!error) error = target->replace_content(replacement);
+    if (replacement.size() > original.bytes.size()) error = target.reserve(replacement.size());
+    if (!error) error = target.replace_content(replacement);
     if (!error) return remove_original_copy(copy);
 
     // The copy stays until the original bytes are back in full and flushed.
-    if (const std::optional<SystemError> restore_error = target->replace_content(original.bytes)) {
-        throw write_and_restore_failed(file, describe(*error), describe(*restore_error), copy.name);
+    if (const std::optional<SystemError> restore_error = target.replace_content(original.bytes)) {
+        return FileFailure{.what = FileFailure::What::write_and_restore_failed,
+                           .reason = describe(*error),
+                           .restore_reason = describe(*restore_error),
+                           .saved_as = copy.name};
     }
-    throw without_copy(copy, write_failed_and_restored(file, describe(*error)));
+    return without_copy(copy,
+                        FileFailure{.what = FileFailure::What::write_failed_and_restored, .reason = describe(*error)});
 }
 
 }  // namespace velmora

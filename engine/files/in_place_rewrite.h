@@ -5,8 +5,8 @@
 #include <optional>
 #include <string_view>
 
+#include "files/file_failure.h"
 #include "files/file_io.h"
-#include "velmora/engine.h"
 
 namespace velmora {
 
@@ -16,10 +16,10 @@ namespace velmora {
 /// the file (beside the file a link leads to) until it holds all of its new
 /// bytes (or all of its old ones again), flushed. Refuses, writing nothing, when the copy cannot be made or
 /// the file is no longer the one read. If writing fails, the original bytes
-/// are put back. Throws CleanupError on any failure, saying what the file
-/// holds and naming any copy that stays; returns the copy when only it
-/// could not be removed from beside the rewritten file.
-std::optional<KeptCopy> rewrite_file_in_place(const std::filesystem::path& file, const FileContent& original,
-                                              std::string_view replacement);
+/// are put back. On any failure, says what the file holds and names any
+/// copy that stays; once rewritten, names the copy when only it could not be
+/// removed from beside the file.
+[[nodiscard]] OrFailure<Rewritten> rewrite_file_in_place(const std::filesystem::path& file,
+                                                         const FileContent& original, std::string_view replacement);
 
 }  // namespace velmora

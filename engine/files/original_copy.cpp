@@ -1,9 +1,9 @@
 #include "files/original_copy.h"
 
 #include <string>
+#include <utility>
 
 #include "encodings/text_checks.h"
-#include "failure_messages.h"
 #include "files/file_io.h"
 
 namespace velmora {
@@ -80,16 +80,17 @@ std::optional<std::filesystem::path> original_copy_name(const std::filesystem::p
     return file.parent_path() / name;
 }
 
-OriginalCopy save_original_copy(const std::filesystem::path& file, OpenedFile& opened, std::string_view bytes)
+OrFailure<OriginalCopy> save_original_copy(const std::filesystem::path& file, OpenedFile& opened,
+                                           std::string_view bytes)
 {
     // Beside the file that is overwritten, not beside a link to it: on the
     // same disk, and in a folder that may differ from the link's.
     std::filesystem::path real;
     bool moved = false;
     if (const std::optional<SystemErrorText> error = opened.real_file(real, moved)) {
-        throw copy_not_made(file, file.parent_path(), *error);
+        return FileFailure{.what = FileFailure::What::copy_not_made, .reason = *error, .folder = file.parent_path()};
     }
-    if (moved) throw changed_by_another_program(file);
+    if (moved) return FileFailure{.what = FileFailure::What::changed_by_another_program};
     const std::filesystem::path folder = real.parent_path();
     const std::size_t longest = longest_name_in(folder.empty() ? std::filesystem::path(".") : folder);
     // A passing name is 6 units longer, and is used only where the system
@@ -103,32 +104,33 @@ OriginalCopy save_original_copy(const std::filesystem::path& file, OpenedFile& o
             names.passing.push_back(*std::move(passing));
         }
     }
-    if (names.lasting.empty()) throw no_copy_name_fits(file, folder);
+    if (names.lasting.empty()) return FileFailure{.what = FileFailure::What::no_copy_name_fits, .folder = folder};
 
     const NewFileOutcome outcome = create_new_file(names, bytes, real);
-    if (outcome.name) return {file, *outcome.name};
+    if (outcome.name) return OriginalCopy{*outcome.name};
 
-    const CleanupError refusal =
-        outcome.name_too_long ? no_copy_name_fits(file, folder)
-        : outcome.error       ? copy_not_made(file, folder, *outcome.error)
-                              : copy_not_made(file, folder, "旁邊已有 " + std::to_string(names.lasting.size()) +
-                                                                " 個這樣命名的檔案");
-    if (outcome.left) throw with_part_made_copy_left(refusal, *outcome.left, outcome.left_error);
-    throw refusal;
+    FileFailure refusal{.what = FileFailure::What::every_copy_name_taken, .at = names.lasting.size(), .folder = folder};
+    if (outcome.name_too_long) {
+        refusal = FileFailure{.what = FileFailure::What::no_copy_name_fits, .folder = folder};
+    } else if (outcome.error) {
+        refusal = FileFailure{.what = FileFailure::What::copy_not_made, .reason = *outcome.error, .folder = folder};
+    }
+    if (outcome.left) refusal.copy_left = CopyLeft{*outcome.left, outcome.left_error, false};
+    return refusal;
 }
 
-CleanupError without_copy(const OriginalCopy& copy, const CleanupError& refusal)
+FileFailure without_copy(const OriginalCopy& copy, FileFailure refusal)
 {
-    if (const std::optional<SystemErrorText> error = remove_file(copy.name)) {
-        return with_copy_left(refusal, copy.name, *error);
+    if (std::optional<SystemErrorText> error = remove_file(copy.name)) {
+        refusal.copy_left = CopyLeft{copy.name, *std::move(error), true};
     }
     return refusal;
 }
 
-std::optional<KeptCopy> remove_original_copy(const OriginalCopy& copy)
+Rewritten remove_original_copy(const OriginalCopy& copy)
 {
-    if (const std::optional<SystemErrorText> error = remove_file(copy.name)) {
-        return KeptCopy{copy.name, cleaned_but_copy_left(copy.file, copy.name, *error)};
+    if (std::optional<SystemErrorText> error = remove_file(copy.name)) {
+        return CopyLeft{copy.name, *std::move(error), true};
     }
     return std::nullopt;
 }

@@ -10,13 +10,12 @@
 #include <optional>
 #include <string_view>
 
+#include "files/file_failure.h"
 #include "files/file_io.h"
-#include "velmora/engine.h"
 
 namespace velmora {
 
 struct OriginalCopy {
-    std::filesystem::path file;  // whose bytes it holds
     std::filesystem::path name;  // where it lies
 };
 
@@ -29,16 +28,16 @@ struct OriginalCopy {
 
 /// Writes the bytes, flushed, to the first free candidate name beside the
 /// opened file (the file itself, every link followed), never over anything
-/// that exists. Throws CleanupError when it cannot.
-[[nodiscard]] OriginalCopy save_original_copy(const std::filesystem::path& file, OpenedFile& opened,
-                                              std::string_view bytes);
+/// that exists; refused when it cannot. `file` is the path it was opened by.
+[[nodiscard]] OrFailure<OriginalCopy> save_original_copy(const std::filesystem::path& file, OpenedFile& opened,
+                                                         std::string_view bytes);
 
 /// Removes the copy, for a file that holds its original bytes: `refusal`,
-/// naming the copy when it stays.
-[[nodiscard]] CleanupError without_copy(const OriginalCopy& copy, const CleanupError& refusal);
+/// with the copy left when it stays.
+[[nodiscard]] FileFailure without_copy(const OriginalCopy& copy, FileFailure refusal);
 
 /// Removes the copy, for a file that holds its new bytes: the copy when it
 /// stays, which is no failure, for the file is cleaned.
-[[nodiscard]] std::optional<KeptCopy> remove_original_copy(const OriginalCopy& copy);
+[[nodiscard]] Rewritten remove_original_copy(const OriginalCopy& copy);
 
 }  // namespace velmora
