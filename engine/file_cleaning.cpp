@@ -260,7 +260,8 @@ OrRefusal<CleanedBytes> walk_lines_in_text(std::string_view bytes, std::string_v
             }
         }
         if (checks.guards) {
-            if (std::optional<Refusal> guard = guard_single_byte(body, encoding, *settings.substitutions)) return *guard;
+            std::optional<Refusal> guard = guard_single_byte(body, encoding, *settings.substitutions);
+            if (guard) return *guard;
         }
     }
     ByteBuffer out;
@@ -358,8 +359,8 @@ private:
 // through the file's lines together. While all of them stand at the same
 // point of the output in the same state of the pass, a line of ASCII bytes,
 // which reads alike in all, is cleaned once.
-std::optional<Refusal> walk_together(std::string_view bytes, Agreement& agreement, const std::vector<std::size_t>& group,
-                                     const CleanupSettings& settings)
+std::optional<Refusal> walk_together(std::string_view bytes, Agreement& agreement,
+                                     const std::vector<std::size_t>& group, const CleanupSettings& settings)
 {
     std::vector<std::unique_ptr<ReadingWalk>> walks;
     for (const std::size_t i : group) {

@@ -31,7 +31,9 @@ Cleaned clean_and_encode(std::string_view text, const std::string& encoding, con
         encoder.append(rest);
         encoder.append("\r\n");
     });
-    for_each_line(text, [&](std::string_view line) { stream.add(prepare_line_view(line, *settings.substitutions, scratch)); });
+    for_each_line(text, [&](std::string_view line) {
+        stream.add(prepare_line_view(line, *settings.substitutions, scratch));
+    });
     stream.finish();
     OrRefusal<ByteBuffer> bytes = encoder.finish();
     if (auto* refusal = std::get_if<Refusal>(&bytes)) return *refusal;
@@ -124,8 +126,12 @@ Cleaned clean_as_whole_text(std::string_view bytes, const CleanupSettings& setti
         std::vector<std::string> found;
         std::vector<std::optional<ByteBuffer>> texts;
         for (std::size_t i = 0; i < choice.readings.size(); ++i) {
-            std::optional<ByteBuffer> text = choice.texts[i] ? std::move(choice.texts[i])
-                                                             : exact_reading(bytes, choice.readings[i]);
+            std::optional<ByteBuffer> text = std::move(choice.texts[i]);
+            if (!text) {
+                OrRefusal<std::optional<ByteBuffer>> exact = exact_reading(bytes, choice.readings[i]);
+                if (auto* refusal = std::get_if<Refusal>(&exact)) return *refusal;
+                text = std::get<std::optional<ByteBuffer>>(std::move(exact));
+            }
             if (!text) continue;
             found.push_back(choice.readings[i]);
             texts.push_back(std::move(text));

@@ -108,6 +108,7 @@ OrRefusal<ReadingChoice> choose_reading(std::string_view bytes)
     if (ascii) {
         if (!may_hold_escapes(bytes)) return one_reading("ASCII", true);
         EscapeReadings escaped = escape_readings(bytes);
+        if (escaped.failure) return *std::move(escaped.failure);
         // Refused as an encoding without a converter when it is read.
         if (escaped.unconvertible) return one_reading(*escaped.unconvertible);
         if (escaped.readings.empty()) return one_reading("ASCII", true);

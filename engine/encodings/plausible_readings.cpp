@@ -70,10 +70,11 @@ bool is_valid_hz(std::string_view bytes)
 
 }  // namespace
 
-std::optional<ByteBuffer> exact_reading(std::string_view bytes, const std::string& encoding)
+OrRefusal<std::optional<ByteBuffer>> exact_reading(std::string_view bytes, const std::string& encoding)
 {
     if (!has_codec(encoding)) return std::nullopt;
     DecodedText decoded = try_decode_text(bytes, encoding, LocateFailure::no);
+    if (decoded.failure) return *std::move(decoded.failure);
     if (!decoded.text || first_round_trip_difference(*decoded.text, bytes, encoding)) return std::nullopt;
     return std::move(decoded.text);
 }
@@ -106,8 +107,13 @@ EscapeReadings escape_readings(std::string_view bytes)
         const bool hz = family.starts_with("HZ");
         if (hz ? bytes.find("~{") == std::string_view::npos : !escapes) continue;
         if (has_codec(encoding)) {
-            if (std::optional<ByteBuffer> text = exact_reading(bytes, encoding)) {
-                found.readings.push_back({encoding, *std::move(text)});
+            OrRefusal<std::optional<ByteBuffer>> text = exact_reading(bytes, encoding);
+            if (auto* refusal = std::get_if<Refusal>(&text)) {
+                found.failure = std::move(*refusal);
+                return found;
+            }
+            if (auto& exact = std::get<std::optional<ByteBuffer>>(text)) {
+                found.readings.push_back({encoding, *std::move(exact)});
             }
             continue;
         }

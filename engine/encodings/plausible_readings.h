@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "files/large_buffer.h"
+#include "refusal.h"
 
 namespace velmora {
 
@@ -21,8 +22,9 @@ struct Reading {
 };
 
 /// The text, when the encoding decodes every byte and the text encodes back
-/// to exactly those bytes; nothing otherwise, or when this system cannot convert it.
-[[nodiscard]] std::optional<ByteBuffer> exact_reading(std::string_view bytes, const std::string& encoding);
+/// to exactly those bytes; nothing otherwise, or when this system cannot
+/// convert it; the refusal when the system's converter itself fails.
+[[nodiscard]] OrRefusal<std::optional<ByteBuffer>> exact_reading(std::string_view bytes, const std::string& encoding);
 
 /// How GB18030 text is read here: GB18030 where the system converts it, else
 /// GBK (code page 936, which Windows always has) when the bytes hold none of
@@ -40,6 +42,7 @@ struct Reading {
 struct EscapeReadings {
     std::vector<Reading> readings;
     std::optional<std::string> unconvertible;
+    std::optional<Refusal> failure;  // the system's converter failed: nothing can be told
 };
 [[nodiscard]] EscapeReadings escape_readings(std::string_view bytes);
 

@@ -424,11 +424,15 @@ std::optional<std::size_t> first_round_trip_difference(std::string_view text, st
 {
     const std::string codec_name = writing_form(encoding).codec_name;
     // What cannot be converted back cannot be known to give the bytes back.
-    if (missing_code_page(codec_name, encoding) || too_large(text.size(), encoding)) return 0;
+    if (missing_code_page(codec_name, encoding)) return 0;
     const UINT code_page = installed_code_page(codec_name);
     std::wstring wide;
     wide.reserve(text.size());
     utf8::unchecked::utf8to16(text.begin(), text.end(), std::back_inserter(wide));
+    // Text these code pages decoded has no more UTF-16 units than the bytes it
+    // came from, which the decoding took in one call: this holds only for text
+    // from elsewhere.
+    if (too_large(wide.size(), encoding)) return 0;
     // No strict flags: a character the code page lacks comes out as something
     // else, and so parts the two where it stands.
     const std::optional<std::string> back = from_wide(code_page, false, wide);
