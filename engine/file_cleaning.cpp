@@ -113,6 +113,8 @@ public:
         OrRefusal<ByteBuffer> encoded = encoder_->finish();
         if (auto* refusal = std::get_if<Refusal>(&encoded)) {
             failure_ = std::move(*refusal);
+        } else if (target_->empty()) {
+            *target_ = std::get<ByteBuffer>(std::move(encoded));  // one copy of the output in memory, not two
         } else {
             target_->append(std::get<ByteBuffer>(encoded));
         }
