@@ -7,8 +7,6 @@
 
 #include "encodings/encoding_names.h"
 #include "encodings/text_checks.h"
-#include "failure_messages.h"
-#include "files/file_io.h"
 
 namespace velmora {
 
@@ -67,11 +65,6 @@ EncodingName detect_encoding_of_non_ascii_lines(std::string_view bytes)
     });
     if (run != nullptr) feed(detector, std::string_view(run, static_cast<std::size_t>(run_end - run)));
     return conclusion(detector, bytes);
-}
-
-EncodingName myFileCode(const std::filesystem::path& path)
-{
-    return detect_encoding(value_or_thrown(path, read_file(path)).bytes);
 }
 
 }  // namespace velmora
