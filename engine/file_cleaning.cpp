@@ -28,11 +28,6 @@ std::size_t offset_in(std::string_view bytes, std::string_view part)
     return static_cast<std::size_t>(part.data() - bytes.data());
 }
 
-Refusal refused(Refusal::Why why, const std::string& encoding, std::size_t offset)
-{
-    return Refusal::at(why, encoding, offset);
-}
-
 // The text a reading gives the bytes, where choosing found it already.
 using KnownText = std::optional<ByteBuffer>;
 
@@ -180,9 +175,11 @@ std::optional<Refusal> guard_single_byte(std::string_view body, const std::strin
 {
     const std::optional<SingleByteTable> table = single_byte_table(encoding);
     if (!table) return std::nullopt;
-    if (const auto at = first_cut_character(body, *table)) return refused(Refusal::Why::cut_character, encoding, *at);
+    if (const auto at = first_cut_character(body, *table)) {
+        return Refusal::at(Refusal::Why::cut_character, encoding, *at);
+    }
     if (const auto inside = first_substitution_inside_character(body, substitutions)) {
-        return refused(Refusal::Why::substitution_inside, encoding, *inside);
+        return Refusal::at(Refusal::Why::substitution_inside, encoding, *inside);
     }
     return std::nullopt;
 }
@@ -222,13 +219,13 @@ OrRefusal<CleanedBytes> walk_lines_in_bytes(std::string_view bytes, std::string_
             if (writing) reading.add_text(*line);
         } else if (const std::optional<std::size_t> bad = reading.decode(*line)) {
             stop = reading.failure() ? *reading.failure()
-                                     : refused(Refusal::Why::undecodable, encoding, offset_in(bytes, *line) + *bad);
+                                     : Refusal::at(Refusal::Why::undecodable, encoding, offset_in(bytes, *line) + *bad);
             break;
         } else if (not_exact) {
             continue;  // only a byte that does not decode can still come first
         } else if (const auto parted = checks.known_exact ? std::nullopt : reading.round_trip_difference(*line)) {
             if (reading.failure()) return *reading.failure();
-            not_exact = refused(Refusal::Why::not_exact, encoding, offset_in(body, *line) + *parted);
+            not_exact = Refusal::at(Refusal::Why::not_exact, encoding, offset_in(body, *line) + *parted);
         } else if (writing) {
             reading.add_decoded(*line);
         }
@@ -251,14 +248,14 @@ OrRefusal<CleanedBytes> walk_lines_in_text(std::string_view bytes, std::string_v
     if (!text) {
         DecodedText decoded = try_decode_text(bytes, encoding, LocateFailure::yes);
         if (decoded.failure) return *std::move(decoded.failure);
-        if (!decoded.text) return refused(Refusal::Why::undecodable, encoding, decoded.first_undecodable);
+        if (!decoded.text) return Refusal::at(Refusal::Why::undecodable, encoding, decoded.first_undecodable);
         text = std::move(decoded.text);
     }
     // UTF-16 and UTF-32 are one-to-one: their text always gives the bytes back.
     if (!is_utf16_or_utf32(encoding)) {
         if (!checks.known_exact) {
             if (const auto parted = first_round_trip_difference(*text, body, encoding)) {
-                return refused(Refusal::Why::not_exact, encoding, *parted);
+                return Refusal::at(Refusal::Why::not_exact, encoding, *parted);
             }
         }
         if (checks.guards) {
@@ -408,7 +405,7 @@ std::optional<Refusal> walk_together(std::string_view bytes, Agreement& agreemen
                 // Every reading was found to read every such line exactly.
                 if (walks[k]->decode(*line)) {
                     if (walks[k]->failure()) return *walks[k]->failure();
-                    return refused(Refusal::Why::undecodable, walks[k]->encoding(), offset_in(bytes, *line));
+                    return Refusal::at(Refusal::Why::undecodable, walks[k]->encoding(), offset_in(bytes, *line));
                 }
                 walks[k]->add_decoded(*line);
             }
@@ -468,7 +465,7 @@ OrRefusal<CleanedBytes> clean_in_agreeing_readings(std::string_view bytes, std::
     const auto parting = agreement.first_parting();
     if (!parting) return CleanedBytes{listed.front(), std::move(agreement.out()), listed};
     if (system_decides) return CleanedBytes{readings.front(), std::move(agreement.out()), {readings.front()}, true};
-    Refusal refusal = refused(Refusal::Why::readings_disagree, listed.front(), 0);
+    Refusal refusal = Refusal::at(Refusal::Why::readings_disagree, listed.front(), 0);
     refusal.line = parting->second;
     refusal.readings = listed;
     refusal.second = readings[parting->first];
