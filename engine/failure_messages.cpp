@@ -329,7 +329,14 @@ CleanupError read_ended_early(const std::filesystem::path& file, std::size_t cou
 
 CleanupError failure_message(const std::filesystem::path& file, const Refusal& refusal)
 {
-    const std::string shown = refusal.system_default ? system_encoding_shown(refusal.encoding) : refusal.encoding;
+    // What the bytes are in the system's encoding, standing in for a detector
+    // with no guess, is told with that said; a missing converter or a
+    // character it cannot hold is about the encoding itself.
+    using Why = Refusal::Why;
+    const bool about_the_bytes = refusal.why == Why::undecodable || refusal.why == Why::not_exact ||
+                                 refusal.why == Why::cut_character || refusal.why == Why::substitution_inside;
+    const std::string shown =
+        refusal.system_default && about_the_bytes ? system_encoding_shown(refusal.encoding) : refusal.encoding;
     switch (refusal.why) {
     case Refusal::Why::not_text: return not_a_text_file(file, refusal.offset);
     case Refusal::Why::no_codec: return no_codec(file, shown, missing_converter(refusal));

@@ -272,18 +272,10 @@ OrRefusal<CleanedBytes> walk_lines_in_text(std::string_view bytes, std::string_v
     return CleanedBytes{encoding, std::move(out), {encoding}};
 }
 
-// A refusal of the reading that stands in for a detector with no guess, told
-// as the system's encoding where it is about what the bytes are in that
-// encoding; a missing converter or a character it cannot hold is about the
-// encoding itself.
+// Marks a refusal as one of the system's encoding, standing in for a detector with no guess.
 void as_system_default(OrRefusal<CleanedBytes>& cleaned)
 {
-    auto* refusal = std::get_if<Refusal>(&cleaned);
-    if (!refusal) return;
-    using Why = Refusal::Why;
-    const Why why = refusal->why;
-    refusal->system_default = why == Why::undecodable || why == Why::not_exact || why == Why::cut_character ||
-                              why == Why::substitution_inside;
+    if (auto* refusal = std::get_if<Refusal>(&cleaned)) refusal->system_default = true;
 }
 
 // One reading on its own.

@@ -100,11 +100,7 @@ Cleaned clean_agreeing(std::string_view bytes, const std::vector<std::string>& r
 
 void as_system_default(Cleaned& cleaned)
 {
-    if (auto* refusal = std::get_if<Refusal>(&cleaned)) {
-        using Why = Refusal::Why;
-        refusal->system_default = refusal->why == Why::undecodable || refusal->why == Why::not_exact ||
-                                  refusal->why == Why::cut_character || refusal->why == Why::substitution_inside;
-    }
+    if (auto* refusal = std::get_if<Refusal>(&cleaned)) refusal->system_default = true;
 }
 
 }  // namespace

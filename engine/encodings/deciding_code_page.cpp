@@ -13,14 +13,6 @@ namespace {
 
 std::atomic<UserLocaleSource> user_locale_source{nullptr};
 
-std::string lower_case(std::string_view text)
-{
-    std::string lower(text);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return lower;
-}
-
 bool all_letters(std::string_view part)
 {
     return std::all_of(part.begin(), part.end(), [](unsigned char c) { return std::isalpha(c) != 0; });
@@ -31,9 +23,9 @@ bool all_letters(std::string_view part)
 unsigned language_code_page(std::string_view locale_name)
 {
     // The codeset and modifier (".UTF-8", "@euro") say nothing of the language.
-    const std::string name = lower_case(locale_name.substr(0, locale_name.find_first_of(".@")));
-    // The language, then a script ("hant") or a region ("tw"), then perhaps
-    // a Windows sort order ("radstr"), joined by "_" or "-".
+    const std::string name = upper_case(locale_name.substr(0, locale_name.find_first_of(".@")));
+    // The language, then a script ("HANT") or a region ("TW"), then perhaps
+    // a Windows sort order ("RADSTR"), joined by "_" or "-"; in capitals here.
     std::string_view rest = name;
     std::string_view language;
     std::string_view script;
@@ -50,13 +42,13 @@ unsigned language_code_page(std::string_view locale_name)
             region = part;
         }
     }
-    if (language == "ja") return 932;
-    if (language == "ko") return 949;
-    if (language != "zh") return 0;
-    if (region == "tw" || region == "hk" || region == "mo") return 950;
-    if (region == "cn" || region == "sg") return 936;
-    if (region.empty() && script == "hant") return 950;
-    if (region.empty() && script == "hans") return 936;
+    if (language == "JA") return 932;
+    if (language == "KO") return 949;
+    if (language != "ZH") return 0;
+    if (region == "TW" || region == "HK" || region == "MO") return 950;
+    if (region == "CN" || region == "SG") return 936;
+    if (region.empty() && script == "HANT") return 950;
+    if (region.empty() && script == "HANS") return 936;
     return 0;  // Chinese of no known region: its two scripts have different code pages
 }
 

@@ -18,6 +18,7 @@
 #include <cstring>
 #include <iterator>
 #include <optional>
+#include <variant>
 #include <utf8/core.h>
 #include <utf8/unchecked.h>
 
@@ -117,19 +118,26 @@ DirectForm direct_form(const std::string& codec_name)
     return DirectForm::none;
 }
 
-// Why the codec name has no code page installed here; nothing when it has one.
-std::optional<Refusal> missing_code_page(const std::string& codec_name, const std::string& encoding)
+// The code page installed here for the codec name, or why there is none.
+OrRefusal<UINT> installed_code_page(const std::string& codec_name, const std::string& encoding)
 {
     const std::optional<UINT> code_page = code_page_for(codec_name);
     if (!code_page) return Refusal::no_converter(encoding, Refusal::Missing::code_page);
     if (!IsValidCodePage(*code_page)) {
         return Refusal::no_converter(encoding, Refusal::Missing::code_page_not_installed, *code_page);
     }
-    return std::nullopt;
+    return *code_page;
 }
 
-// The code page for a codec name that has one installed (missing_code_page() says so).
-UINT installed_code_page(const std::string& codec_name) { return code_page_for(codec_name).value_or(0); }
+// Puts the code page, or why there is none, where a converter keeps them.
+void take(const OrRefusal<UINT>& installed, UINT& code_page, std::optional<Refusal>& failure)
+{
+    if (const auto* missing = std::get_if<Refusal>(&installed)) {
+        failure = *missing;
+    } else {
+        code_page = std::get<UINT>(installed);
+    }
+}
 
 // What a conversion of more than the system takes at once is refused with.
 std::optional<Refusal> too_large(std::size_t size, const std::string& encoding)
@@ -371,7 +379,9 @@ std::optional<Refusal> missing_codec(const std::string& encoding)
 {
     const std::string codec_name = reading_form(encoding, {}).codec_name;
     if (direct_form(codec_name) != DirectForm::none) return std::nullopt;
-    return missing_code_page(codec_name, encoding);
+    const OrRefusal<UINT> code_page = installed_code_page(codec_name, encoding);
+    if (const auto* missing = std::get_if<Refusal>(&code_page)) return *missing;
+    return std::nullopt;
 }
 
 DecodedText try_decode_text(std::string_view bytes, const std::string& encoding, LocateFailure locate)
@@ -402,9 +412,10 @@ DecodedText try_decode_text(std::string_view bytes, const std::string& encoding,
         break;
     }
 
-    if (std::optional<Refusal> missing = missing_code_page(form.codec_name, encoding)) return DecodedText(*missing);
+    const OrRefusal<UINT> installed = installed_code_page(form.codec_name, encoding);
+    if (const auto* missing = std::get_if<Refusal>(&installed)) return DecodedText(*missing);
     if (std::optional<Refusal> refusal = too_large(body.size(), encoding)) return DecodedText(*refusal);
-    const UINT code_page = installed_code_page(form.codec_name);
+    const UINT code_page = std::get<UINT>(installed);
     bool round_trip = takes_no_flags(code_page);
     DWORD error = 0;
     const std::optional<std::wstring> wide = strict_to_wide(code_page, round_trip, body, error);
@@ -424,8 +435,9 @@ std::optional<std::size_t> first_round_trip_difference(std::string_view text, st
 {
     const std::string codec_name = writing_form(encoding).codec_name;
     // What cannot be converted back cannot be known to give the bytes back.
-    if (missing_code_page(codec_name, encoding)) return 0;
-    const UINT code_page = installed_code_page(codec_name);
+    const OrRefusal<UINT> installed = installed_code_page(codec_name, encoding);
+    if (std::holds_alternative<Refusal>(installed)) return 0;
+    const UINT code_page = std::get<UINT>(installed);
     std::wstring wide;
     wide.reserve(text.size());
     utf8::unchecked::utf8to16(text.begin(), text.end(), std::back_inserter(wide));
@@ -445,8 +457,9 @@ std::optional<std::size_t> first_round_trip_difference(std::string_view text, st
 std::optional<SingleByteTable> single_byte_table(const std::string& encoding)
 {
     const std::string codec_name = reading_form(encoding, {}).codec_name;
-    if (missing_code_page(codec_name, encoding)) return std::nullopt;
-    const UINT code_page = installed_code_page(codec_name);
+    const OrRefusal<UINT> installed = installed_code_page(codec_name, encoding);
+    if (std::holds_alternative<Refusal>(installed)) return std::nullopt;
+    const UINT code_page = std::get<UINT>(installed);
     CPINFO info{};
     if (!GetCPInfo(code_page, &info) || info.MaxCharSize != 1) return std::nullopt;
     SingleByteTable table{};
@@ -467,8 +480,7 @@ public:
         const EncodingForm form = writing_form(encoding);
         direct_ = direct_form(form.codec_name);
         if (direct_ == DirectForm::none) {
-            failure_ = missing_code_page(form.codec_name, encoding);
-            code_page_ = installed_code_page(form.codec_name);
+            take(installed_code_page(form.codec_name, encoding), code_page_, failure_);
             round_trip_ = takes_no_flags(code_page_);
         }
         reserve_for(bytes_, expected_size + form.mark.size());
@@ -553,8 +565,7 @@ public:
         const std::string codec_name = reading_form(encoding, {}).codec_name;
         direct_ = direct_form(codec_name);
         if (direct_ != DirectForm::none) return;
-        failure_ = missing_code_page(codec_name, encoding);
-        code_page_ = installed_code_page(codec_name);
+        take(installed_code_page(codec_name, encoding), code_page_, failure_);
         round_trip_ = takes_no_flags(code_page_);
     }
 
