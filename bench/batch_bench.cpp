@@ -9,9 +9,9 @@
 // to see the window's updates in the wall time too.
 //
 //   batch_bench [--files N] [--kb K] [--dir D]
-#include "batch_results.h"
+#include "batch/batch_results.h"
 #include "main_frame.h"
-#include "results_dialog.h"
+#include "results/results_dialog.h"
 
 #include <wx/app.h>
 #include <wx/button.h>

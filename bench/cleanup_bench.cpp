@@ -186,7 +186,8 @@ void run_benchmark(const std::filesystem::path& self, const Options& options)
         const velmora::EncodingName detected = velmora::myFileCode(file);
         check_detection(input, detected);
 
-        const double cleanup = median_seconds(options.runs, file, bytes, velmora::myDelBrlPgsl);
+        const double cleanup = median_seconds(options.runs, file, bytes,
+                                              [](const auto& path) { return velmora::myDelBrlPgsl(path); });
         const std::size_t output_size = std::filesystem::file_size(file);
         const double peak = peak_memory_of_one_cleanup(self, file, bytes);
         const bool reference = ascii_seconds_per_byte == 0;  // the plain ASCII input, which comes first

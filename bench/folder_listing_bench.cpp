@@ -22,9 +22,9 @@
 #include <string>
 #include <vector>
 
-#include "dropped_paths.h"
-#include "file_list.h"
-#include "platform.h"
+#include "listing/dropped_paths.h"
+#include "listing/file_list.h"
+#include "platform/platform.h"
 
 #include <wx/app.h>
 #include <wx/frame.h>

@@ -1,8 +1,8 @@
 // Program start: one window, shown until the user closes it.
 #include "main_frame.h"
-#include "platform.h"
+#include "platform/platform.h"
 #include "program_icon.h"
-#include "user_locale.h"
+#include "platform/user_locale.h"
 
 #include <wx/app.h>
 

@@ -1,11 +1,11 @@
 #include "main_frame.h"
 
-#include "batch_run.h"
-#include "file_chooser.h"
-#include "file_drop_target.h"
-#include "file_list.h"
-#include "platform.h"
-#include "results_dialog.h"
+#include "batch/batch_run.h"
+#include "listing/file_chooser.h"
+#include "listing/file_drop_target.h"
+#include "listing/file_list.h"
+#include "platform/platform.h"
+#include "results/results_dialog.h"
 #include "velmora/engine.h"
 
 #include <wx/button.h>

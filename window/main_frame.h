@@ -2,7 +2,7 @@
 // button and the start button, with the batch mode's progress below them.
 #pragma once
 
-#include "batch_worker.h"
+#include "batch/batch_worker.h"
 
 #include <wx/frame.h>
 #include <wx/timer.h>
@@ -21,7 +21,7 @@ namespace velmora {
 class MainFrame : public wxFrame {
 public:
     /// `clean` cleans one file; tests and the benchmark put a stand-in or a timer around it.
-    explicit MainFrame(FileCleaner clean = myDelBrlPgsl);
+    explicit MainFrame(FileCleaner clean = [](const std::filesystem::path& file) { return myDelBrlPgsl(file); });
     ~MainFrame() override;
 
     /// Merges the files chosen in a dialog into the list.

@@ -1,4 +1,4 @@
-#include "batch_results.h"
+#include "batch/batch_results.h"
 
 #include <gtest/gtest.h>
 

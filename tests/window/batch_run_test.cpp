@@ -1,7 +1,7 @@
-#include "batch_run.h"
-#include "file_list.h"
+#include "batch/batch_run.h"
+#include "listing/file_list.h"
 #include "fault_hook.h"
-#include "platform.h"
+#include "platform/platform.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "dropped_paths.h"
-#include "platform.h"
+#include "listing/dropped_paths.h"
+#include "platform/platform.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>

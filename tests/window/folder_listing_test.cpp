@@ -1,5 +1,5 @@
-#include "folder_listing.h"
-#include "natural_order.h"
+#include "listing/folder_listing.h"
+#include "listing/natural_order.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 #include "failure_message.h"
 #include "fault_hook.h"
 #include "main_frame.h"
-#include "results_dialog.h"
-#include "results_table.h"
-#include "platform.h"
+#include "results/results_dialog.h"
+#include "results/results_table.h"
+#include "platform/platform.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "encodings/default_encoding.h"
-#include "file_chooser.h"
+#include "listing/file_chooser.h"
 #include "temp_dir.h"
-#include "user_locale.h"
+#include "platform/user_locale.h"
 #include "velmora/engine.h"
 
 #include <gtest/gtest.h>

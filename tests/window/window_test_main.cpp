@@ -1,6 +1,6 @@
 // Runs the tests inside a live wxWidgets application, so windows can be made.
 // Listing the tests needs no display, so it starts no toolkit.
-#include "user_locale.h"
+#include "platform/user_locale.h"
 
 #include <gtest/gtest.h>
 #include <wx/app.h>

@@ -6,7 +6,9 @@
 // fixed by the library the program links (velmora_engine_a or _b).
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <functional>
 #include <filesystem>
 #include <initializer_list>
 #include <memory>
@@ -103,6 +105,51 @@ struct KeptCopy {
     friend bool operator==(const KeptCopy&, const KeptCopy&) = default;
 };
 
+/// One substitution rule as the user is told of it.
+struct RuleText {
+    std::string_view pattern;
+    std::string_view replacement;
+};
+
+/// This program's name ("velmora-a" or "velmora-b"), fixed when it was built.
+[[nodiscard]] std::string_view this_program_name();
+
+/// This program's two substitution rules, in the order they run.
+[[nodiscard]] std::array<RuleText, 2> this_program_rules();
+
+/// One line that cleaning changed or removed, as the user reads it.
+struct ChangedLine {
+    std::size_t number = 0;            // in the original file, from 1
+    std::string before;                // as read, decoded to UTF-8, its trailing white space included
+    std::optional<std::string> after;  // as written, decoded to UTF-8; none when the line was removed
+
+    friend bool operator==(const ChangedLine&, const ChangedLine&) = default;
+};
+
+/// What cleaning did (or, in a preview, would do) to one file, rule by rule,
+/// counted exactly over the whole file.
+struct ChangeReport {
+    static constexpr std::size_t kMaxListedLines = 200;
+
+    std::size_t trailing_white_space = 0;        // lines whose trailing white space was cut
+    std::array<std::size_t, 2> substitutions{};  // replacements made by rule 1 and by rule 2
+    std::size_t empty_lines_removed = 0;         // by the clean-up pass
+    std::size_t page_lines_converted = 0;        // page-number lines turned into separators
+    std::size_t line_ends_changed = 0;           // lines kept whose end was not CR LF
+    // The changed lines in file order, at most kMaxListedLines; a line whose
+    // end alone changed is counted above, not listed.
+    std::vector<ChangedLine> lines;
+    std::size_t lines_left_out = 0;  // changed lines past kMaxListedLines
+
+    /// True when any count is not zero: exactly when the file changes.
+    [[nodiscard]] bool any() const;
+    /// True when the substitutions are all that change: likely cleaned already,
+    /// perhaps by the other program.
+    [[nodiscard]] bool only_substitutions() const;
+
+    friend bool operator==(const ChangeReport&, const ChangeReport&) = default;
+};
+
 /// What cleaning one file did.
 struct CleanupOutcome {
     enum class Kind {
@@ -112,12 +159,26 @@ struct CleanupOutcome {
     };
     Kind kind = Kind::written;
     std::optional<KeptCopy> kept;  // set exactly when kind is written_copy_left
+    ChangeReport changes;          // what was written differs from the original by (all zero: unchanged)
+    // The file's bytes before it was written, when the caller asked to keep
+    // them to undo the batch; none otherwise.
+    std::shared_ptr<const std::string> original;
 
     [[nodiscard]] static CleanupOutcome written(std::optional<KeptCopy> copy)
     {
-        return copy ? CleanupOutcome{Kind::written_copy_left, std::move(copy)} : CleanupOutcome{};
+        CleanupOutcome outcome;
+        if (copy) {
+            outcome.kind = Kind::written_copy_left;
+            outcome.kept = std::move(copy);
+        }
+        return outcome;
     }
-    [[nodiscard]] static CleanupOutcome unchanged() { return {Kind::unchanged, std::nullopt}; }
+    [[nodiscard]] static CleanupOutcome unchanged()
+    {
+        CleanupOutcome outcome;
+        outcome.kind = Kind::unchanged;
+        return outcome;
+    }
     friend bool operator==(const CleanupOutcome&, const CleanupOutcome&) = default;
 };
 
@@ -129,6 +190,29 @@ struct CleanupOutcome {
 /// whether the file was written, was clean already, or was written with the
 /// copy made before writing left beside it.
 CleanupOutcome myDelBrlPgsl(const std::filesystem::path& path);
+
+/// Asked, once a file is about to be written, whether its original bytes
+/// (`size` of them) are to be kept for undo; true keeps them in the outcome.
+using KeepOriginal = std::function<bool(std::size_t size)>;
+
+/// myDelBrlPgsl, keeping the original bytes of a written file where `keep` says so.
+CleanupOutcome myDelBrlPgsl(const std::filesystem::path& path, const KeepOriginal& keep);
+
+/// What myDelBrlPgsl would do to the file, with nothing written, copied or
+/// touched: `written` means the file would be written. Throws as it does.
+CleanupOutcome myPreviewBrl(const std::filesystem::path& path);
+
+/// Undoing a clean-up of one file.
+enum class RestoreOutcome {
+    restored,       // the original bytes are back
+    changed_since,  // the file no longer holds what the clean-up wrote: left alone
+};
+
+/// Writes `original` back over the file, with the same safety as any
+/// rewrite, if the file still holds exactly what cleaning `original` makes
+/// of it; otherwise leaves it alone. Throws CleanupError when it cannot
+/// read or write the file; the file then keeps what it held.
+RestoreOutcome myRestoreBrl(const std::filesystem::path& path, const std::string& original);
 
 /// What the user is told when cleaning the file ran out of memory.
 [[nodiscard]] CleanupError too_large_for_memory(const std::filesystem::path& file);

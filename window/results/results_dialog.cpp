@@ -1,7 +1,7 @@
-#include "results_dialog.h"
+#include "results/results_dialog.h"
 
-#include "platform.h"
-#include "results_table.h"
+#include "platform/platform.h"
+#include "results/results_table.h"
 
 #include <wx/button.h>
 #include <wx/clipbrd.h>

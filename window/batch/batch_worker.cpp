@@ -1,6 +1,6 @@
-#include "batch_worker.h"
+#include "batch/batch_worker.h"
 
-#include "batch_run.h"
+#include "batch/batch_run.h"
 
 #include <wx/event.h>
 

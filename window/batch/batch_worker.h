@@ -4,7 +4,7 @@
 // end. It owns nothing of the window.
 #pragma once
 
-#include "batch_results.h"
+#include "batch/batch_results.h"
 #include "velmora/engine.h"
 
 #include <wx/string.h>

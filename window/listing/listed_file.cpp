@@ -1,6 +1,6 @@
-#include "listed_file.h"
+#include "listing/listed_file.h"
 
-#include "platform.h"
+#include "platform/platform.h"
 #include "velmora/engine.h"
 
 #include <vector>

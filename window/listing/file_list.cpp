@@ -1,4 +1,4 @@
-#include "file_list.h"
+#include "listing/file_list.h"
 
 #include "velmora/engine.h"
 

@@ -1,7 +1,7 @@
-#include "dropped_paths.h"
+#include "listing/dropped_paths.h"
 
-#include "folder_listing.h"
-#include "platform.h"
+#include "listing/folder_listing.h"
+#include "platform/platform.h"
 
 #include <system_error>
 

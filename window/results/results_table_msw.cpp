@@ -1,5 +1,5 @@
 // Windows: wxListCtrl in report mode, which is Windows' own list view.
-#include "results_table.h"
+#include "results/results_table.h"
 
 #include <wx/listctrl.h>
 

@@ -1,4 +1,4 @@
-#include "folder_entries.h"
+#include "listing/folder_entries.h"
 
 #include "windows_api.h"
 

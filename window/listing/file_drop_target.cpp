@@ -1,7 +1,7 @@
-#include "file_drop_target.h"
+#include "listing/file_drop_target.h"
 
-#include "dropped_paths.h"
-#include "file_list.h"
+#include "listing/dropped_paths.h"
+#include "listing/file_list.h"
 
 #include <wx/msgdlg.h>
 #include <wx/textctrl.h>

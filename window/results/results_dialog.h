@@ -2,7 +2,7 @@
 // table a screen reader reads, with the counts above and the ways to take it away.
 #pragma once
 
-#include "batch_results.h"
+#include "batch/batch_results.h"
 
 #include <wx/defs.h>
 #include <wx/dialog.h>

@@ -1,5 +1,5 @@
 // Windows: UTF-16 file names, and the system's own file dialog.
-#include "platform.h"
+#include "platform/platform.h"
 
 #include <wx/filedlg.h>
 #include <wx/filename.h>

@@ -1,7 +1,7 @@
 // Linux: GTK, and file names that are bytes.
-#include "platform.h"
+#include "platform/platform.h"
 
-#include "folder_listing.h"
+#include "listing/folder_listing.h"
 
 #include <wx/filedlg.h>
 #include <wx/stattext.h>

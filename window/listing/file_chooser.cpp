@@ -1,6 +1,6 @@
-#include "file_chooser.h"
+#include "listing/file_chooser.h"
 
-#include "platform.h"
+#include "platform/platform.h"
 
 #include <wx/filedlg.h>
 

@@ -1,7 +1,7 @@
-#include "folder_listing.h"
+#include "listing/folder_listing.h"
 
-#include "folder_entries.h"
-#include "natural_order.h"
+#include "listing/folder_entries.h"
+#include "listing/natural_order.h"
 
 #include <algorithm>
 #include <set>

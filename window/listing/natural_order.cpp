@@ -1,4 +1,4 @@
-#include "natural_order.h"
+#include "listing/natural_order.h"
 
 namespace velmora {
 

@@ -5,7 +5,7 @@
 // on Windows (read through MSAA). results_table_gtk.cpp, results_table_msw.cpp.
 #pragma once
 
-#include "batch_results.h"
+#include "batch/batch_results.h"
 
 #include <wx/string.h>
 

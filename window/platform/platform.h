@@ -2,7 +2,7 @@
 // platform_gtk.cpp on Linux, platform_msw.cpp on Windows.
 #pragma once
 
-#include "listed_file.h"
+#include "listing/listed_file.h"
 
 #include <wx/arrstr.h>
 #include <wx/string.h>

@@ -2,10 +2,14 @@
 // it away in: the counts, the table as text, the saved record. No window here.
 #pragma once
 
+#include "velmora/engine.h"
+
 #include <wx/string.h>
 
 #include <cstddef>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace velmora {
@@ -19,12 +23,34 @@ enum class PathOutcome {
     not_processed,      // the batch was stopped before it
 };
 
-/// One listed path and what happened to it.
+/// Whether a batch's file was put back as it was before the batch (還原這批檔案).
+enum class RestoreState {
+    not_asked,      // no undo was asked for
+    restored,       // 已還原
+    changed_since,  // 未還原：整理後檔案又被修改過。
+    failed,         // 未還原：… (restore_detail: the reason)
+    too_large,      // 無法還原：檔案太大。 (its original was not kept)
+};
+
+/// One listed path and what happened to it. In a preview (預覽變更) the
+/// outcomes are what would happen: cleaned is 會整理, failed is 無法整理.
 struct PathResult {
+    PathResult() = default;
+    PathResult(wxString listed_path, wxString shown_path, PathOutcome what, wxString about = {})
+        : listed(std::move(listed_path)), shown(std::move(shown_path)), outcome(what), detail(std::move(about))
+    {
+    }
+
     wxString listed;  // the path as listed (trimmed): what runs it again
     wxString shown;   // the path as messages name it
     PathOutcome outcome = PathOutcome::not_processed;
-    wxString detail;  // the copy that stayed, or the reason of the failure
+    wxString detail;  // the copy that stayed, the reason of the failure, or the earlier row of the same file
+    ChangeReport changes;  // what was (in a preview: would be) changed; all zero when nothing
+    // The file's bytes before this batch wrote it, kept for undo; none when
+    // nothing was written or the original did not fit the undo budget.
+    std::shared_ptr<const std::string> original;
+    RestoreState restore = RestoreState::not_asked;
+    wxString restore_detail;  // why a restore failed
 
     friend bool operator==(const PathResult&, const PathResult&) = default;
 };

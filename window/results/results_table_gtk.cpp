@@ -1,5 +1,5 @@
 // Linux: wxDataViewListCtrl, which is GTK's tree view.
-#include "results_table.h"
+#include "results/results_table.h"
 
 #include <wx/dataview.h>
 

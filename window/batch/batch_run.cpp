@@ -1,6 +1,6 @@
-#include "batch_run.h"
+#include "batch/batch_run.h"
 
-#include "file_list.h"
+#include "listing/file_list.h"
 
 #include <wx/strconv.h>
 

@@ -7,8 +7,8 @@
 // is meant to run away from the GUI thread, which shows the results at the end.
 #pragma once
 
-#include "batch_results.h"
-#include "listed_file.h"
+#include "batch/batch_results.h"
+#include "listing/listed_file.h"
 #include "velmora/engine.h"
 
 #include <wx/string.h>
