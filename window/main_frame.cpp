@@ -1,6 +1,10 @@
 #include "main_frame.h"
 
+#include "batch/batch_jobs.h"
+#include "batch/batch_restore.h"
 #include "batch/batch_run.h"
+#include "batch/change_words.h"
+#include "batch/undo_budget.h"
 #include "listing/file_chooser.h"
 #include "listing/file_drop_target.h"
 #include "listing/file_list.h"
@@ -18,6 +22,7 @@
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <exception>
 #include <iostream>
 #include <new>
@@ -37,8 +42,8 @@ void show_message(wxWindow* owner, const Message& message)
 // The default mode's view of the window and the engine.
 class WindowBatchPorts : public BatchPorts {
 public:
-    WindowBatchPorts(wxWindow* owner, const FileCleaner& clean, const bool& closeRequested)
-        : owner_(owner), clean_(clean), closeRequested_(closeRequested)
+    WindowBatchPorts(wxWindow* owner, const FileOperations& operations, const bool& closeRequested)
+        : owner_(owner), operations_(operations), closeRequested_(closeRequested)
     {
     }
 
@@ -47,22 +52,27 @@ public:
     CleanupOutcome clean(const ListedFile& file) override
     {
         const wxBusyCursor busy;
-        return clean_(file.path);
+        return operations_.clean(file.path, [](std::size_t) { return false; });
     }
 
     [[nodiscard]] bool stop_requested() const override { return closeRequested_; }
 
 private:
     wxWindow* owner_;
-    const FileCleaner& clean_;
+    const FileOperations& operations_;
     const bool& closeRequested_;
 };
 
 const char* const kStartLabel = "送出開始處理";
+const char* const kPreviewLabel = "預覽變更";
+const char* const kStopLabel = "停止";
 
 }  // namespace
 
-MainFrame::MainFrame(FileCleaner cleaner) : wxFrame(nullptr, wxID_ANY, "Velmora"), clean(std::move(cleaner))
+MainFrame::MainFrame(FileCleaner clean) : MainFrame(FileOperations::cleaning_with(std::move(clean))) {}
+
+MainFrame::MainFrame(FileOperations fileOperations)
+    : wxFrame(nullptr, wxID_ANY, "Velmora"), operations(std::move(fileOperations))
 {
     // Sizes are for a screen at 96 DPI, scaled to this one's; wxWidgets
     // rescales them when the window moves to a screen of another scale.
@@ -75,21 +85,32 @@ MainFrame::MainFrame(FileCleaner cleaner) : wxFrame(nullptr, wxID_ANY, "Velmora"
                               wxTE_MULTILINE);
     chkBatch = new wxCheckBox(panel, wxID_ANY, wxString::FromUTF8("整批處理，最後列出結果"));
     btnSelect = new wxButton(panel, wxID_ANY, wxString::FromUTF8("選擇檔案"));
+    // Which program this is, seen before anything is written: the two differ only in these rules.
+    auto* lblRules = new wxStaticText(panel, wxID_ANY, rules_line());
     btnRun = new wxButton(panel, wxID_ANY, wxString::FromUTF8(kStartLabel));
+    btnPreview = new wxButton(panel, wxID_ANY, wxString::FromUTF8(kPreviewLabel));
+    btnLastResults = new wxButton(panel, wxID_ANY, wxString::FromUTF8("上次處理結果…"));
     gauge = new wxGauge(panel, wxID_ANY, 1);
     // A long path is shortened in its middle, so its folder and its name both show.
     lblProgress = new wxStaticText(panel, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
                                    wxST_ELLIPSIZE_MIDDLE | wxST_NO_AUTORESIZE);
+    lblProgress->SetName(wxString::FromUTF8("處理進度"));
 
     vbox->Add(label, 0, wxALL, 5);
     vbox->Add(txtFiles, 1, wxEXPAND | wxALL, 5);
     vbox->Add(chkBatch, 0, wxALL, 5);
     vbox->Add(btnSelect, 0, wxALL, 5);
-    vbox->Add(btnRun, 0, wxALL, 5);
+    vbox->Add(lblRules, 0, wxLEFT | wxRIGHT | wxTOP, 5);
+    auto* runRow = new wxBoxSizer(wxHORIZONTAL);
+    runRow->Add(btnRun, 0, wxALL, 5);
+    runRow->Add(btnPreview, 0, wxALL, 5);
+    runRow->Add(btnLastResults, 0, wxALL, 5);
+    vbox->Add(runRow, 0);
     vbox->Add(gauge, 0, wxEXPAND | wxALL, 5);
     vbox->Add(lblProgress, 0, wxEXPAND | wxALL, 5);
     gauge->Hide();
     lblProgress->Hide();
+    btnLastResults->Hide();
     panel->SetSizer(vbox);
 
     name_after_label(*txtFiles, *label);
@@ -97,6 +118,8 @@ MainFrame::MainFrame(FileCleaner cleaner) : wxFrame(nullptr, wxID_ANY, "Velmora"
 
     btnSelect->Bind(wxEVT_BUTTON, &MainFrame::onSelectFiles, this);
     btnRun->Bind(wxEVT_BUTTON, &MainFrame::onProcess, this);
+    btnPreview->Bind(wxEVT_BUTTON, &MainFrame::onPreview, this);
+    btnLastResults->Bind(wxEVT_BUTTON, &MainFrame::onLastResults, this);
     Bind(wxEVT_CLOSE_WINDOW, &MainFrame::onClose, this);
     progressTimer.SetOwner(this);
     Bind(wxEVT_TIMER, &MainFrame::showProgress, this);
@@ -117,7 +140,8 @@ void MainFrame::closingAfter(Work work)
     handlerRunning = true;
     work();
     handlerRunning = false;
-    if (closeRequested) Destroy();
+    // A run the handler started (整理這些檔案, 還原這批檔案) shows its results before the window goes.
+    if (closeRequested && !worker) Destroy();
 }
 
 void MainFrame::onSelectFiles(wxCommandEvent&)
@@ -134,19 +158,46 @@ void MainFrame::onProcess(wxCommandEvent&)
     if (worker) {
         // 停止: the file in hand is finished, the rest is listed as not processed.
         worker->request_stop();
-        btnRun->Disable();
+        buttonOf(running)->Disable();
         return;
     }
     if (chkBatch->IsChecked()) {
-        startBatchMode();
+        std::vector<wxString> paths = listed_paths(txtFiles->GetValue());
+        if (paths.empty()) {
+            closingAfter([this] { show_message(this, no_input_message()); });
+            return;
+        }
+        startCleaning(std::move(paths));
     } else {
         processOneByOne();
     }
 }
 
+void MainFrame::onPreview(wxCommandEvent&)
+{
+    if (worker) {
+        worker->request_stop();
+        buttonOf(running)->Disable();
+        return;
+    }
+    std::vector<wxString> paths = listed_paths(txtFiles->GetValue());
+    if (paths.empty()) {
+        closingAfter([this] { show_message(this, no_input_message()); });
+        return;
+    }
+    const std::size_t count = paths.size();
+    startRun(RunKind::preview, preview_job(std::move(paths), operations), count);
+}
+
+void MainFrame::onLastResults(wxCommandEvent&)
+{
+    if (worker || lastResults.empty()) return;
+    closingAfter([this] { showResults(lastResults, ResultsKind::batch); });
+}
+
 void MainFrame::processOneByOne()
 {
-    WindowBatchPorts ports(this, clean, closeRequested);
+    WindowBatchPorts ports(this, operations, closeRequested);
     ListedFile inHand;
     std::size_t pathsAfter = 0;
     // The one place a failure stops: the batch ends, the window stays usable.
@@ -165,23 +216,32 @@ void MainFrame::processOneByOne()
         } catch (const std::exception& failure) {
             report(failure);
         }
+        // The run is over: an extra Enter must not start it again.
+        txtFiles->SetFocus();
     });
 }
 
-void MainFrame::startBatchMode()
+void MainFrame::startCleaning(std::vector<wxString> paths)
 {
-    std::vector<wxString> paths = listed_paths(txtFiles->GetValue());
-    if (paths.empty()) {
-        closingAfter([this] { show_message(this, no_input_message()); });
-        return;
-    }
-    gauge->SetRange(static_cast<int>(paths.size()));
+    // Originals are kept for 還原這批檔案 from this run on; the last run's go now.
+    lastResults.clear();
+    btnLastResults->Hide();
+    auto budget = std::make_shared<UndoBudget>(UndoBudget::for_memory(physical_memory()));
+    const std::size_t count = paths.size();
+    startRun(RunKind::clean, cleaning_job(std::move(paths), operations, std::move(budget)), count);
+}
+
+void MainFrame::startRun(RunKind kind, BatchJob job, std::size_t count)
+{
+    running = kind;
+    gauge->SetRange(static_cast<int>(std::max<std::size_t>(count, 1)));
     gauge->SetValue(0);
-    lblProgress->SetLabel(wxString());
+    lblProgress->SetLabelText(wxString());
     setRunning(true);
     shownNumber = 0;
     worker = std::make_unique<BatchWorker>(
-        *this, std::move(paths), clean, [this](std::vector<PathResult> results) { batchFinished(std::move(results)); },
+        *this, std::move(job),
+        [this, kind](std::vector<PathResult> results) { runFinished(kind, std::move(results)); },
         [this] { showLatestProgress(); });
     // Often enough to follow, seldom enough to cost the clean-up nothing.
     progressTimer.Start(100);
@@ -196,56 +256,78 @@ void MainFrame::showLatestProgress()
     if (progress.number == shownNumber) return;
     shownNumber = progress.number;
     gauge->SetValue(static_cast<int>(progress.number - 1));
-    lblProgress->SetLabel(wxString::FromUTF8("第 ") + wxString::Format("%zu", progress.number) +
-                          wxString::FromUTF8("／") + wxString::Format("%zu", progress.count) +
-                          wxString::FromUTF8(" 個：") + progress.listed);
+    // As text, not as a label: a path's "&" is no mnemonic.
+    lblProgress->SetLabelText(wxString::FromUTF8("第 ") + wxString::Format("%zu", progress.number) +
+                              wxString::FromUTF8("／") + wxString::Format("%zu", progress.count) +
+                              wxString::FromUTF8(" 個：") + progress.listed);
 }
 
-void MainFrame::batchFinished(std::vector<PathResult> results)
+void MainFrame::runFinished(RunKind kind, std::vector<PathResult> results)
 {
     // The thread has handed over its last event: waiting for it costs nothing.
     progressTimer.Stop();
     worker.reset();
     setRunning(false);
-    if (closeRequested) {
-        Destroy();
-        return;
+    if (kind != RunKind::preview) {
+        lastResults = results;
+        btnLastResults->Show();
+        btnLastResults->GetParent()->Layout();
     }
-    closingAfter([&] { showResults(std::move(results)); });
+    // A close asked for during the run: what was done is shown first, and
+    // the window goes once that dialog is closed.
+    closingAfter([&] { showResults(std::move(results), kind == RunKind::preview ? ResultsKind::preview : ResultsKind::batch); });
 }
 
-void MainFrame::showResults(std::vector<PathResult> results)
+void MainFrame::showResults(std::vector<PathResult> results, ResultsKind kind)
 {
-    ResultsDialog dialog(this, std::move(results));
-    if (dialog.ShowModal() != ResultsDialog::kKeepUnfinished) return;
-    wxString list;
-    for (const wxString& path : unfinished_paths(dialog.results())) {
-        if (!list.empty()) list += "\n";
-        list += path;
+    ResultsDialog dialog(this, std::move(results), kind);
+    const int answer = dialog.ShowModal();
+    // The run is over: an extra Enter must not start it again.
+    txtFiles->SetFocus();
+    if (answer == ResultsDialog::kKeepUnfinished && !closeRequested) {
+        wxString list;
+        for (const wxString& path : unfinished_paths(dialog.results())) {
+            if (!list.empty()) list += "\n";
+            list += path;
+        }
+        txtFiles->SetValue(list);
+    } else if (answer == ResultsDialog::kCleanThese) {
+        std::vector<wxString> paths = paths_to_clean(dialog.results());
+        if (!paths.empty()) startCleaning(std::move(paths));
+    } else if (answer == ResultsDialog::kRestore) {
+        const std::vector<PathResult>& batch = dialog.results();
+        const auto count = static_cast<std::size_t>(std::count_if(batch.begin(), batch.end(), written_by_batch));
+        startRun(RunKind::restore, restore_job(batch, operations), count);
     }
-    txtFiles->SetValue(list);
 }
 
-void MainFrame::setRunning(bool running)
+wxButton* MainFrame::buttonOf(RunKind kind) const { return kind == RunKind::preview ? btnPreview : btnRun; }
+
+void MainFrame::setRunning(bool isRunning)
 {
-    txtFiles->Enable(!running);
-    chkBatch->Enable(!running);
-    btnSelect->Enable(!running);
-    btnRun->SetLabel(wxString::FromUTF8(running ? "停止" : kStartLabel));
-    btnRun->Enable();
-    gauge->Show(running);
-    lblProgress->Show(running);
+    txtFiles->Enable(!isRunning);
+    chkBatch->Enable(!isRunning);
+    btnSelect->Enable(!isRunning);
+    btnLastResults->Enable(!isRunning);
+    wxButton* const stop = buttonOf(running);
+    wxButton* const other = stop == btnRun ? btnPreview : btnRun;
+    stop->SetLabel(wxString::FromUTF8(isRunning ? kStopLabel : (stop == btnRun ? kStartLabel : kPreviewLabel)));
+    stop->Enable();
+    other->Enable(!isRunning);
+    gauge->Show(isRunning);
+    lblProgress->Show(isRunning);
     btnRun->GetParent()->Layout();
-    if (running) btnRun->SetFocus();
+    if (isRunning) stop->SetFocus();
 }
 
 void MainFrame::onClose(wxCloseEvent& event)
 {
-    // A batch-mode run ends after the file in hand; the window goes then,
-    // without its results. One that cannot be refused hides the window meanwhile.
+    // A run on the thread ends after the file in hand; its results are shown,
+    // and the window goes once they are closed. A close that cannot be
+    // refused hides the window meanwhile.
     if (worker) {
         worker->request_stop();
-        btnRun->Disable();
+        buttonOf(running)->Disable();
         closeRequested = true;
         if (event.CanVeto()) {
             event.Veto();

@@ -1,8 +1,11 @@
 // The one window: the file list, the batch-mode check box, the choose-files
-// button and the start button, with the batch mode's progress below them.
+// button, the line naming this program's rules, the start and preview
+// buttons, with the batch mode's progress below them.
 #pragma once
 
+#include "batch/batch_results.h"
 #include "batch/batch_worker.h"
+#include "batch/file_operations.h"
 
 #include <wx/frame.h>
 #include <wx/timer.h>
@@ -20,8 +23,10 @@ namespace velmora {
 
 class MainFrame : public wxFrame {
 public:
-    /// `clean` cleans one file; tests and the benchmark put a stand-in or a timer around it.
-    explicit MainFrame(FileCleaner clean = [](const std::filesystem::path& file) { return myDelBrlPgsl(file); });
+    /// `operations` clean, preview and restore one file; tests and the benchmark stand in for them.
+    explicit MainFrame(FileOperations operations = FileOperations::of_engine());
+    /// The engine's operations, with `clean` cleaning each file.
+    explicit MainFrame(FileCleaner clean);
     ~MainFrame() override;
 
     /// Merges the files chosen in a dialog into the list.
@@ -30,38 +35,52 @@ public:
     /// batch mode on a thread of its own with the results at the end; while a
     /// batch-mode run goes on, asks it to stop.
     void onProcess(wxCommandEvent& event);
+    /// 預覽變更: what cleaning every listed file would do, writing nothing,
+    /// on a thread of its own; while it goes on, asks it to stop.
+    void onPreview(wxCommandEvent& event);
+    /// 上次處理結果…: the last batch-mode run's results again.
+    void onLastResults(wxCommandEvent& event);
     /// Closes the window; while a handler waits in a message box or dialog,
-    /// once it has returned, and while a batch-mode run goes on, once the file
-    /// in hand is done (a batch after the file in hand).
+    /// once it has returned; while a run on the thread goes on, once the file
+    /// in hand is done and its results have been shown and closed.
     void onClose(wxCloseEvent& event);
 
-    /// True while a batch-mode run goes on.
+    /// True while a run on the thread goes on (batch mode, a preview, a restore).
     [[nodiscard]] bool batchRunning() const { return worker != nullptr; }
 
 private:
+    enum class RunKind { clean, preview, restore };
+
     /// Runs a handler's work; a close asked for meanwhile closes the window after it.
     template <class Work>
     void closingAfter(Work work);
 
     void processOneByOne();
-    void startBatchMode();
+    void startRun(RunKind kind, BatchJob job, std::size_t count);
+    void startCleaning(std::vector<wxString> paths);
     void showProgress(wxTimerEvent& event);
     /// Shows the path the batch has in hand, when it has moved on.
     void showLatestProgress();
-    void batchFinished(std::vector<PathResult> results);
-    void showResults(std::vector<PathResult> results);
+    void runFinished(RunKind kind, std::vector<PathResult> results);
+    void showResults(std::vector<PathResult> results, ResultsKind kind);
     void setRunning(bool running);
+    /// The button that starts the run of this kind, and reads 停止 while it goes on.
+    [[nodiscard]] wxButton* buttonOf(RunKind kind) const;
 
-    FileCleaner clean;
+    FileOperations operations;
     wxTextCtrl* txtFiles;
     wxCheckBox* chkBatch;
     wxButton* btnSelect;
     wxButton* btnRun;
+    wxButton* btnPreview;
+    wxButton* btnLastResults;
     wxGauge* gauge;
     wxStaticText* lblProgress;
     std::unique_ptr<BatchWorker> worker;
+    RunKind running = RunKind::clean;
     wxTimer progressTimer;
     std::size_t shownNumber = 0;
+    std::vector<PathResult> lastResults;  // the last batch-mode run's, for 上次處理結果…
     bool handlerRunning = false;
     bool closeRequested = false;
 };

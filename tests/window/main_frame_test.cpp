@@ -333,6 +333,8 @@ constexpr const char* kStart = "送出開始處理";
 constexpr const char* kChoose = "選擇檔案";
 constexpr const char* kBatchMode = "整批處理，最後列出結果";
 constexpr const char* kStop = "停止";
+constexpr const char* kPreview = "預覽變更";
+constexpr const char* kLastResults = "上次處理結果…";
 const std::string kSeparator = " -----------------------------------#";
 
 TEST_F(MainFrameTest, LayoutHasTheFourItemsAndTheBatchModeBox)
@@ -341,9 +343,10 @@ TEST_F(MainFrameTest, LayoutHasTheFourItemsAndTheBatchModeBox)
     EXPECT_EQ(frame_->GetSize(), frame_->FromDIP(wxSize(700, 450)));
     wxSizer* vbox = frame_->GetChildren().front()->GetSizer();
     ASSERT_NE(vbox, nullptr);
-    // The check box under the list; the gauge and its line show only while a
+    // The check box under the list; this program's rules above the start
+    // and preview buttons; the gauge and its line show only while a
     // batch-mode run goes on.
-    ASSERT_EQ(vbox->GetItemCount(), 7U);
+    ASSERT_EQ(vbox->GetItemCount(), 8U);
 
     struct Item {
         std::string label;
@@ -355,15 +358,17 @@ TEST_F(MainFrameTest, LayoutHasTheFourItemsAndTheBatchModeBox)
                           {"", 1, wxEXPAND | wxALL, true},
                           {kBatchMode, 0, wxALL, true},
                           {kChoose, 0, wxALL, true},
-                          {kStart, 0, wxALL, true},
+                          {"本程式（velmora-a）的替換規則：「p#.」改為「p4#」、「{,' 」改為「{,'」", 0,
+                           wxLEFT | wxRIGHT | wxTOP, true},
+                          {"", 0, 0, true},
                           {"", 0, wxEXPAND | wxALL, false},
                           {"", 0, wxEXPAND | wxALL, false}};
-    for (std::size_t i = 0; i < 7; ++i) {
+    for (std::size_t i = 0; i < 8; ++i) {
         const wxSizerItem* item = vbox->GetItem(i);
-        ASSERT_TRUE(item->IsWindow());
-        EXPECT_EQ(item->GetWindow()->GetLabel().utf8_string(), items[i].label) << i;
         EXPECT_EQ(item->GetProportion(), items[i].proportion) << i;
         EXPECT_EQ(item->GetFlag(), items[i].flags) << i;
+        if (!item->IsWindow()) continue;
+        EXPECT_EQ(item->GetWindow()->GetLabel().utf8_string(), items[i].label) << i;
         EXPECT_EQ(item->GetBorder(), 5) << i;
         EXPECT_EQ(item->GetWindow()->IsShown(), items[i].shown) << i;
     }
@@ -371,9 +376,20 @@ TEST_F(MainFrameTest, LayoutHasTheFourItemsAndTheBatchModeBox)
     EXPECT_EQ(vbox->GetItem(1)->GetWindow(), &list());
     EXPECT_EQ(vbox->GetItem(2)->GetWindow(), &batchMode());
     EXPECT_NE(dynamic_cast<wxButton*>(vbox->GetItem(3)->GetWindow()), nullptr);
-    EXPECT_NE(dynamic_cast<wxButton*>(vbox->GetItem(4)->GetWindow()), nullptr);
-    EXPECT_NE(dynamic_cast<wxGauge*>(vbox->GetItem(5)->GetWindow()), nullptr);
-    EXPECT_NE(dynamic_cast<wxStaticText*>(vbox->GetItem(6)->GetWindow()), nullptr);
+    EXPECT_NE(dynamic_cast<wxStaticText*>(vbox->GetItem(4)->GetWindow()), nullptr);
+    // Start, preview, and the last results, which show only after a batch-mode run.
+    wxSizer* runRow = vbox->GetItem(5)->GetSizer();
+    ASSERT_NE(runRow, nullptr);
+    ASSERT_EQ(runRow->GetItemCount(), 3U);
+    const char* const runLabels[] = {kStart, kPreview, kLastResults};
+    for (std::size_t i = 0; i < 3; ++i) {
+        auto* button = dynamic_cast<wxButton*>(runRow->GetItem(i)->GetWindow());
+        ASSERT_NE(button, nullptr) << i;
+        EXPECT_EQ(button->GetLabel().utf8_string(), runLabels[i]);
+        EXPECT_EQ(button->IsShown(), i != 2) << i;
+    }
+    EXPECT_NE(dynamic_cast<wxGauge*>(vbox->GetItem(6)->GetWindow()), nullptr);
+    EXPECT_NE(dynamic_cast<wxStaticText*>(vbox->GetItem(7)->GetWindow()), nullptr);
 
     EXPECT_FALSE(batchMode().IsChecked()) << "nothing is remembered between runs";
     EXPECT_TRUE(list().IsMultiLine());
@@ -753,7 +769,7 @@ TEST_F(MainFrameTest, StopEndsTheBatchAfterTheFileInHandAndTheListKeepsWhatIsLef
             ASSERT_TRUE(runUntil([&] { return gate.entered() == 1; }));
             // While the file is in hand the window answers: progress shows, the list cannot change.
             const std::string progress = "第 1／4 個：" + d + "/a.brl";
-            wxWindow* const line = frame_->GetChildren().front()->GetSizer()->GetItem(6)->GetWindow();
+            wxWindow* const line = frame_->GetChildren().front()->GetSizer()->GetItem(7)->GetWindow();
             ASSERT_TRUE(runUntil([&] { return line->GetLabel().utf8_string() == progress; }))
                 << line->GetLabel().utf8_string();
             EXPECT_FALSE(list().IsEnabled());
@@ -777,7 +793,7 @@ TEST_F(MainFrameTest, StopEndsTheBatchAfterTheFileInHandAndTheListKeepsWhatIsLef
     EXPECT_TRUE(list().IsEnabled());
 }
 
-TEST_F(MainFrameTest, ClosingDuringBatchModeClosesAfterTheFileInHand)
+TEST_F(MainFrameTest, ClosingDuringBatchModeShowsWhatWasDoneThenCloses)
 {
     Gate& gate = gate_;
     useGate();
@@ -786,24 +802,142 @@ TEST_F(MainFrameTest, ClosingDuringBatchModeClosesAfterTheFileInHand)
     setList(dir_.path(), {"$DIR/a.brl", "$DIR/b.brl"});
     batchMode().SetValue(true);
     MainFrame* const frame = frame_;
+    const std::string d = dir_.path().string();
 
-    // No results dialog: the window goes once the file in hand is done.
+    // The file in hand is finished, what was done is shown, and the window
+    // goes once that is closed.
     wxTEST_DIALOG(
         {
-        click(kStart);
-        ASSERT_TRUE(runUntil([&] { return gate.entered() == 1; }));
-        EXPECT_FALSE(frame->Close());
-        EXPECT_NE(wxTopLevelWindows.Find(frame), nullptr);
-        gate.letOneThrough();
-        EXPECT_TRUE(runUntil([&] {
-            wxTheApp->ProcessIdle();  // deletes the destroyed frame
-            return wxTopLevelWindows.Find(frame) == nullptr;
-        }));
+            click(kStart);
+            ASSERT_TRUE(runUntil([&] { return gate.entered() == 1; }));
+            EXPECT_FALSE(frame->Close());
+            EXPECT_NE(wxTopLevelWindows.Find(frame), nullptr);
+            gate.letOneThrough();
+            EXPECT_TRUE(runUntil([&] {
+                wxTheApp->ProcessIdle();  // deletes the destroyed frame
+                return wxTopLevelWindows.Find(frame) == nullptr;
+            }));
         },
-        NoDialog().Optional());
+        ExpectResults("共 2 個：已整理 1、不需變更 0、檔案不存在 0、失敗 0、未處理 1",
+                      {{"已整理", d + "/a.brl"}, {"未處理", d + "/b.brl"}}));
     frame_ = nullptr;
     EXPECT_EQ(testing::read_bytes(dir_ / "a.brl"), "x\r\n");
     EXPECT_EQ(testing::read_bytes(dir_ / "b.brl"), "x  \n");
+}
+
+// Answers a results dialog with `answer`, having let `inspect` look at it.
+class AnswerResults : public wxExpectModalBase<ResultsDialog, AnswerResults> {
+public:
+    AnswerResults(std::string title, int answer, std::function<void(ResultsDialog&)> inspect = {})
+        : title_(std::move(title)), answer_(answer), inspect_(std::move(inspect))
+    {
+    }
+
+protected:
+    int OnInvoked(ResultsDialog* dialog) const override
+    {
+        EXPECT_EQ(dialog->GetTitle().utf8_string(), title_);
+        if (inspect_) inspect_(*dialog);
+        return answer_;
+    }
+    wxString GetDefaultDescription() const override { return "the results dialog " + wxString::FromUTF8(title_); }
+
+private:
+    std::string title_;
+    int answer_;
+    std::function<void(ResultsDialog&)> inspect_;
+};
+
+std::size_t entries_in(const fs::path& folder)
+{
+    return static_cast<std::size_t>(std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
+}
+
+// The outcome of each row, in list order.
+std::vector<PathOutcome> outcomes_of(const ResultsDialog& dialog)
+{
+    std::vector<PathOutcome> outcomes;
+    for (const PathResult& result : dialog.results()) outcomes.push_back(result.outcome);
+    return outcomes;
+}
+
+TEST_F(MainFrameTest, PreviewWritesNothingThenCleansWhatItWouldChange)
+{
+    testing::write_bytes(dir_ / "dirty.brl", "abc  \n");
+    testing::write_bytes(dir_ / "clean.brl", "a\r\n");
+    setList(dir_.path(), {"$DIR/dirty.brl", "$DIR/gone.brl", "$DIR/clean.brl"});
+    const auto written = fs::last_write_time(dir_ / "dirty.brl");
+
+    wxTEST_DIALOG(
+        {
+            click(kPreview);
+            EXPECT_TRUE(runUntil([&] { return !frame_->batchRunning(); }));
+            // 整理這些檔案 runs batch mode over the files the preview would change.
+            EXPECT_TRUE(runUntil([&] { return !frame_->batchRunning(); }));
+        },
+        AnswerResults("預覽結果", ResultsDialog::kCleanThese,
+                      [&](ResultsDialog& dialog) {
+                          EXPECT_EQ(outcomes_of(dialog), (std::vector<PathOutcome>{PathOutcome::cleaned,
+                                                                                   PathOutcome::missing,
+                                                                                   PathOutcome::unchanged}));
+                          EXPECT_TRUE(dialog.results()[0].changes.any());
+                          EXPECT_EQ(testing::read_bytes(dir_ / "dirty.brl"), "abc  \n") << "a preview writes nothing";
+                          EXPECT_EQ(fs::last_write_time(dir_ / "dirty.brl"), written);
+                          EXPECT_EQ(entries_in(dir_.path()), 2U) << "no copy is made";
+                      }),
+        AnswerResults("處理結果", wxID_CLOSE, [&](ResultsDialog& dialog) {
+            ASSERT_EQ(dialog.results().size(), 1U);
+            EXPECT_EQ(dialog.results()[0].outcome, PathOutcome::cleaned);
+        }));
+    EXPECT_EQ(testing::read_bytes(dir_ / "dirty.brl"), "abc\r\n");
+}
+
+TEST_F(MainFrameTest, UndoGivesBackWhatTheBatchWroteUnlessChangedSince)
+{
+    testing::write_bytes(dir_ / "a.brl", "abc  \n\n\np4#1\n");
+    testing::write_bytes(dir_ / "b.brl", "x  \n");
+    setList(dir_.path(), {"$DIR/a.brl", "$DIR/b.brl"});
+    batchMode().SetValue(true);
+
+    wxTEST_DIALOG(
+        {
+            click(kStart);
+            EXPECT_TRUE(runUntil([&] { return !frame_->batchRunning(); }));
+            EXPECT_TRUE(runUntil([&] { return !frame_->batchRunning(); }));
+        },
+        AnswerResults("處理結果", ResultsDialog::kRestore,
+                      [&](ResultsDialog&) {
+                          // Saved by someone else since the batch: it must stay as they saved it.
+                          testing::write_bytes(dir_ / "b.brl", "edited\r\n");
+                      }),
+        AnswerResults("處理結果", wxID_CLOSE, [&](ResultsDialog& dialog) {
+            ASSERT_EQ(dialog.results().size(), 2U);
+            EXPECT_EQ(dialog.results()[0].restore, RestoreState::restored);
+            EXPECT_EQ(dialog.results()[1].restore, RestoreState::changed_since);
+        }));
+    EXPECT_EQ(testing::read_bytes(dir_ / "a.brl"), "abc  \n\n\np4#1\n");
+    EXPECT_EQ(testing::read_bytes(dir_ / "b.brl"), "edited\r\n");
+    EXPECT_EQ(entries_in(dir_.path()), 2U) << "no copy is left";
+}
+
+TEST_F(MainFrameTest, LastResultsOpenAgainUntilTheNextRun)
+{
+    testing::write_bytes(dir_ / "a.brl", "x  \n");
+    setList(dir_.path(), {"$DIR/a.brl"});
+    batchMode().SetValue(true);
+    EXPECT_FALSE(control(kLastResults)->IsShown());
+    wxTEST_DIALOG(
+        {
+            click(kStart);
+            EXPECT_TRUE(runUntil([&] { return !frame_->batchRunning(); }));
+        },
+        AnswerResults("處理結果", wxID_CLOSE));
+    ASSERT_TRUE(control(kLastResults)->IsShown());
+    // An extra Enter after the run lands in the list, not on a button that starts one.
+    EXPECT_EQ(wxWindow::FindFocus(), &list());
+    wxTEST_DIALOG(click(kLastResults), AnswerResults("處理結果", wxID_CLOSE, [&](ResultsDialog& dialog) {
+                      EXPECT_EQ(outcomes_of(dialog), std::vector<PathOutcome>{PathOutcome::cleaned});
+                  }));
 }
 
 // The two ways to take the table away: the clipboard and a saved record.

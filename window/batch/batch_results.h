@@ -23,6 +23,9 @@ enum class PathOutcome {
     not_processed,      // the batch was stopped before it
 };
 
+/// Which run the results are of: a batch that wrote (處理結果), or a preview (預覽結果).
+enum class ResultsKind { batch, preview };
+
 /// Whether a batch's file was put back as it was before the batch (還原這批檔案).
 enum class RestoreState {
     not_asked,      // no undo was asked for
@@ -85,6 +88,9 @@ struct BatchCounts {
 
 /// The same as a file Notepad opens: UTF-8 with a byte-order mark, CR LF.
 [[nodiscard]] std::string results_record(const std::vector<PathResult>& results);
+
+/// TEMP
+[[nodiscard]] std::vector<wxString> paths_to_clean(const std::vector<PathResult>& results);
 
 /// The paths that failed, were missing or were not processed, in order, as listed.
 [[nodiscard]] std::vector<wxString> unfinished_paths(const std::vector<PathResult>& results);

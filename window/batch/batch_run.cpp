@@ -1,5 +1,6 @@
 #include "batch/batch_run.h"
 
+#include "batch/change_words.h"
 #include "listing/file_list.h"
 
 #include <wx/strconv.h>
@@ -18,12 +19,17 @@ const wxString kDone = wxString::FromUTF8("完成");
 // What happened to a listed path whose file was cleaned with `cleaned`.
 PathResult cleaned_result(const wxString& listed, const ListedFile& file, const CleanupOutcome& cleaned)
 {
-    if (cleaned.kind == CleanupOutcome::Kind::unchanged) return {listed, file.shown, PathOutcome::unchanged, {}};
-    if (cleaned.kept) {
+    PathResult result(listed, file.shown, PathOutcome::cleaned);
+    result.changes = cleaned.changes;
+    if (cleaned.kind == CleanupOutcome::Kind::unchanged) {
+        result.outcome = PathOutcome::unchanged;
+    } else if (cleaned.kept) {
         // The file name as the toolkit reads names: a byte that is no UTF-8 stays readable.
-        return {listed, file.shown, PathOutcome::cleaned_copy_left, wxString(cleaned.kept->copy.c_str(), *wxConvFileName)};
+        result.outcome = PathOutcome::cleaned_copy_left;
+        result.detail = wxString(cleaned.kept->copy.c_str(), *wxConvFileName);
     }
-    return {listed, file.shown, PathOutcome::cleaned, {}};
+    result.original = cleaned.original;
+    return result;
 }
 
 // Finds the file a listed path names and cleans it. Throws as the engine
@@ -41,6 +47,7 @@ Message done_message(const PathResult& result, const std::optional<KeptCopy>& ke
     // The file is cleaned all the same; the user is told which copy to delete.
     if (kept) text += "\n\n" + wxString::FromUTF8(kept->notice);
     if (result.outcome == PathOutcome::unchanged) text += wxString::FromUTF8("\n\n內容原本就已整理好，檔案未變更。");
+    if (result.changes.any()) text += wxString::FromUTF8("\n\n變更：") + change_words(result.changes);
     return {text, kDone, MessageIcon::information};
 }
 

@@ -1,20 +1,15 @@
 #include "batch/batch_worker.h"
 
-#include "batch/batch_run.h"
-
 #include <wx/event.h>
 
 #include <utility>
 
 namespace velmora {
 
-// The batch run's view of the thread: no message is shown in this mode.
-class BatchWorker::Ports : public BatchPorts {
+class BatchWorker::Control : public WorkerControl {
 public:
-    explicit Ports(BatchWorker& worker) : worker_(worker) {}
+    explicit Control(BatchWorker& worker) : worker_(worker) {}
 
-    void show(const Message&) override {}
-    CleanupOutcome clean(const ListedFile& file) override { return worker_.clean_(file.path); }
     [[nodiscard]] bool stop_requested() const override { return worker_.stop_requested(); }
     void starting(std::size_t number, std::size_t count, const wxString& listed) override
     {
@@ -25,13 +20,9 @@ private:
     BatchWorker& worker_;
 };
 
-BatchWorker::BatchWorker(wxEvtHandler& window, std::vector<wxString> paths, FileCleaner clean, OnFinished finished,
-                         OnProgress progressed)
-    : window_(window), clean_(std::move(clean)), finished_(std::move(finished)), progressed_(std::move(progressed))
+BatchWorker::BatchWorker(wxEvtHandler& window, BatchJob job, OnFinished finished, OnProgress progressed)
+    : window_(window), job_(std::move(job)), finished_(std::move(finished)), progressed_(std::move(progressed))
 {
-    // Strings of their own: none is shared with the GUI thread.
-    paths_.reserve(paths.size());
-    for (const wxString& path : paths) paths_.push_back(path.Clone());
     thread_ = std::thread([this] { run(); });
 }
 
@@ -42,8 +33,8 @@ BatchWorker::~BatchWorker()
 
 void BatchWorker::run()
 {
-    Ports ports(*this);
-    std::vector<PathResult> results = run_batch_recording(paths_, ports);
+    Control control(*this);
+    std::vector<PathResult> results = job_(control);
     // The event holds its own callback: the window may delete this worker from it.
     window_.CallAfter([finished = finished_, results = std::move(results)]() mutable { finished(std::move(results)); });
 }

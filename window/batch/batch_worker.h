@@ -1,18 +1,17 @@
-// The batch mode's thread: cleans one listed path at a time away from the GUI
-// thread, keeps where it stands for the window to read when it redraws, and
-// hands its results to the window through the window's event queue at the
-// end. It owns nothing of the window.
+// The batch mode's thread: runs a job over the listed paths (cleaning,
+// previewing or restoring them one at a time) away from the GUI thread,
+// keeps where it stands for the window to read when it redraws, and hands
+// its results to the window through the window's event queue at the end.
+// It owns nothing of the window.
 #pragma once
 
 #include "batch/batch_results.h"
-#include "velmora/engine.h"
 
 #include <wx/string.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstddef>
-#include <filesystem>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -22,15 +21,25 @@ class wxEvtHandler;
 
 namespace velmora {
 
-/// What cleans one file: myDelBrlPgsl, or a stand-in.
-using FileCleaner = std::function<CleanupOutcome(const std::filesystem::path&)>;
-
 /// Where a batch stands: path `number` (from 1) of `count` is in hand.
 struct BatchProgress {
     std::size_t number = 0;
     std::size_t count = 0;
     wxString listed;
 };
+
+/// What a job on the worker thread asks and tells the worker.
+class WorkerControl {
+public:
+    virtual ~WorkerControl() = default;
+    /// True once the user has asked to stop or to close the window.
+    [[nodiscard]] virtual bool stop_requested() const = 0;
+    /// Path `number` (from 1) of `count` is about to be handled.
+    virtual void starting(std::size_t number, std::size_t count, const wxString& listed) = 0;
+};
+
+/// The work of one run: every path's result, in list order.
+using BatchJob = std::function<std::vector<PathResult>(WorkerControl&)>;
 
 class BatchWorker {
 public:
@@ -41,8 +50,7 @@ public:
     /// `window`, as the thread's last act; the worker may be deleted from it.
     /// `progressed`, when given, is queued the same way when a path is taken
     /// up, at most ten times a second, so the window need not poll to show it.
-    BatchWorker(wxEvtHandler& window, std::vector<wxString> paths, FileCleaner clean, OnFinished finished,
-                OnProgress progressed = {});
+    BatchWorker(wxEvtHandler& window, BatchJob job, OnFinished finished, OnProgress progressed = {});
     /// Waits for the thread; by the time `finished` has run it has nothing left to do.
     ~BatchWorker();
     BatchWorker(const BatchWorker&) = delete;
@@ -55,13 +63,12 @@ public:
     [[nodiscard]] BatchProgress progress() const;
 
 private:
-    class Ports;
+    class Control;
     void run();
     void set_progress(std::size_t number, std::size_t count, const wxString& listed);
 
     wxEvtHandler& window_;
-    std::vector<wxString> paths_;
-    FileCleaner clean_;
+    BatchJob job_;
     OnFinished finished_;
     OnProgress progressed_;
     std::atomic<bool> stop_{false};
