@@ -233,6 +233,42 @@ TEST_F(EndToEnd, BatchModeShowsNoBoxAndListsTheResults)
     }
 }
 
+// The whole way a transcriber checks a batch before and after it writes:
+// the preview writes nothing and says what would change, 整理這些檔案 cleans
+// those files, and 還原這批檔案 gives back their bytes.
+TEST_F(EndToEnd, PreviewWritesNothingAndABatchIsUndoneByteForByte)
+{
+    const std::string original = "abc  \n\n\np#.1\n";
+    write("a.brl", original);
+    write("clean.brl", "x\r\n");
+    const RunningProgram& program = start();
+    program.type_file_list(L"a.brl\r\nclean.brl");
+    program.press(wide("預覽變更"));
+
+    const HWND preview = program.dialog(wide("預覽結果"));
+    std::vector<std::string> texts;
+    for (const std::wstring& text : RunningProgram::static_texts(preview)) texts.push_back(utf8(text));
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "共 2 個：會整理 1、不需變更 1、檔案不存在 0、無法整理 0、未處理 0"),
+              texts.end());
+    EXPECT_EQ(read("a.brl"), original) << "a preview writes nothing";
+    // The details of the selected row (the first): its path and what would change in it, line by line.
+    std::string details;
+    for (const std::wstring& text : RunningProgram::edit_texts(preview)) details += utf8(text);
+    EXPECT_NE(details.find("a.brl"), std::string::npos) << details;
+    EXPECT_NE(details.find("第 4 行："), std::string::npos) << details;
+
+    program.press_in(preview, wide("整理這些檔案"));
+    const HWND results = program.dialog(wide("處理結果"));
+    EXPECT_EQ(read("a.brl"), "abc\r\n" + kSeparator + "1\r\n");
+    program.press_in(results, wide("還原這批檔案"));
+
+    const HWND restored = program.dialog(wide("處理結果"));
+    EXPECT_EQ(read("a.brl"), original);
+    EXPECT_EQ(read("clean.brl"), "x\r\n");
+    program.press_in(restored, wide("關閉"));
+    EXPECT_TRUE(program.no_message_box(std::chrono::seconds(1)));
+}
+
 // Dragged as Explorer drags: copy, move and link offered, no key held.
 constexpr DWORD kEveryEffect = DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK;
 

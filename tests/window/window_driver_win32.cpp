@@ -267,6 +267,15 @@ std::vector<std::wstring> RunningProgram::static_texts(HWND dialog)
     return texts;
 }
 
+std::vector<std::wstring> RunningProgram::edit_texts(HWND dialog)
+{
+    std::vector<std::wstring> texts;
+    for (HWND child : descendants(dialog)) {
+        if (IsWindowVisible(child) && has_class(child, L"Edit")) texts.push_back(window_text(child));
+    }
+    return texts;
+}
+
 HWND RunningProgram::control_with_role(HWND dialog, long role)
 {
     for (HWND child : descendants(dialog)) {

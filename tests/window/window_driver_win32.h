@@ -62,6 +62,8 @@ public:
     [[nodiscard]] HWND dialog(const std::wstring& title, std::chrono::milliseconds wait = 20s) const;
     /// The texts of the static controls a dialog shows.
     [[nodiscard]] static std::vector<std::wstring> static_texts(HWND dialog);
+    /// The texts of the text boxes a dialog shows.
+    [[nodiscard]] static std::vector<std::wstring> edit_texts(HWND dialog);
     /// The control of a dialog whose accessible role is this one, or null.
     [[nodiscard]] static HWND control_with_role(HWND dialog, long role);
     /// Presses a dialog's button and waits for the dialog to go.
