@@ -1,14 +1,12 @@
 // The per-file operation: read, clean, rewrite in place.
+#include <memory>
 #include <string>
 #include <utility>
 #include <variant>
 
+#include "cleaned_file.h"
 #include "failure_messages.h"
-#include "file_cleaning.h"
-#include "files/file_failure.h"
-#include "files/file_io.h"
 #include "files/in_place_rewrite.h"
-#include "refusal.h"
 #include "velmora/engine.h"
 
 namespace velmora {
@@ -19,42 +17,44 @@ namespace {
 struct Done {
     bool written = false;
     Rewritten copy_left;  // the copy of the original that stayed beside the rewritten file
+    ChangeReport changes;
+    std::shared_ptr<const std::string> original;  // kept for undo
 };
-
-// Why the job stopped: the file's content was refused, or the file layer failed.
-using Stopped = std::variant<Refusal, FileFailure>;
 
 // The job's steps. What stops them comes back as it is, to be worded where
 // the file is named.
-std::variant<Done, Stopped> clean_and_rewrite(const std::filesystem::path& path)
+std::variant<Done, Stopped> clean_and_rewrite(const std::filesystem::path& path, const KeepOriginal& keep)
 {
-    // One read serves choosing the encoding and decoding, so what was chosen is what is decoded.
-    OrFailure<FileContent> read = read_file(path, Expected::text);
-    if (auto* failure = std::get_if<FileFailure>(&read)) return Stopped(std::move(*failure));
-    const FileContent& original = std::get<FileContent>(read);
-    OrRefusal<CleanedBytes> cleaned = clean_file_bytes(original.bytes, CleanupSettings::of_this_program());
-    if (auto* refusal = std::get_if<Refusal>(&cleaned)) return Stopped(std::move(*refusal));
-    const ByteBuffer& bytes = std::get<CleanedBytes>(cleaned).bytes;
+    std::variant<CleanedFile, Stopped> read = read_and_clean(path);
+    if (auto* stopped = std::get_if<Stopped>(&read)) return std::move(*stopped);
+    CleanedFile& file = std::get<CleanedFile>(read);
     // A clean file is not written at all: its modification time stays.
-    if (bytes == original.bytes) return Done{};
-    OrFailure<Rewritten> rewritten = rewrite_file_in_place(path, original, bytes);
+    if (!file.changes_bytes()) return Done{};
+    std::shared_ptr<const std::string> original;
+    if (keep && keep(file.original.bytes.size())) {
+        original = std::make_shared<const std::string>(file.original.bytes.begin(), file.original.bytes.end());
+    }
+    OrFailure<Rewritten> rewritten = rewrite_file_in_place(path, file.original, file.cleaned.bytes);
     if (auto* failure = std::get_if<FileFailure>(&rewritten)) return Stopped(std::move(*failure));
-    return Done{true, std::get<Rewritten>(std::move(rewritten))};
+    return Done{true, std::get<Rewritten>(std::move(rewritten)), std::move(file.cleaned.changes), std::move(original)};
 }
 
 }  // namespace
 
-CleanupOutcome myDelBrlPgsl(const std::filesystem::path& path)
+CleanupOutcome myDelBrlPgsl(const std::filesystem::path& path) { return myDelBrlPgsl(path, KeepOriginal()); }
+
+CleanupOutcome myDelBrlPgsl(const std::filesystem::path& path, const KeepOriginal& keep)
 {
-    const std::variant<Done, Stopped> done = clean_and_rewrite(path);
-    if (const auto* stopped = std::get_if<Stopped>(&done)) {
-        throw std::visit([&](const auto& why) { return failure_message(path, why); }, *stopped);
-    }
-    const Done& what = std::get<Done>(done);
+    std::variant<Done, Stopped> done = clean_and_rewrite(path, keep);
+    if (const auto* stopped = std::get_if<Stopped>(&done)) throw stopped_message(path, *stopped);
+    Done& what = std::get<Done>(done);
     if (!what.written) return CleanupOutcome::unchanged();
-    if (!what.copy_left) return CleanupOutcome::written(std::nullopt);
-    std::string notice = cleaned_but_copy_left(path, *what.copy_left);
-    return CleanupOutcome::written(KeptCopy{what.copy_left->name, std::move(notice)});
+    std::optional<KeptCopy> kept;
+    if (what.copy_left) kept = KeptCopy{what.copy_left->name, cleaned_but_copy_left(path, *what.copy_left)};
+    CleanupOutcome outcome = CleanupOutcome::written(std::move(kept));
+    outcome.changes = std::move(what.changes);
+    outcome.original = std::move(what.original);
+    return outcome;
 }
 
 }  // namespace velmora

@@ -6,6 +6,7 @@
 #include <optional>
 #include <utility>
 
+#include "change_counting.h"
 #include "encodings/deciding_code_page.h"
 #include "encodings/encoding_choice.h"
 #include "encodings/encoding_names.h"
@@ -37,14 +38,18 @@ using KnownText = std::optional<ByteBuffer>;
 // ASCII bytes (or of UTF-8) are their own text, any other is decoded, and
 // what the rules left of it is written as the bytes it was read from. Any
 // other reading takes the lines of its decoded text, and its encoder writes
-// them all, shift states running across lines as in the file.
+// them all, shift states running across lines as in the file. The walk whose
+// output is written counts what the rules change.
 class ReadingWalk {
 public:
+    enum class Counting { no, yes };
+
     ReadingWalk(const std::string& encoding, ByteBuffer& target, const SubstitutionTable& substitutions,
-                std::size_t expected_size)
+                std::size_t expected_size, Counting counting)
         : encoding_(encoding), substitutions_(&substitutions), target_(&target),
           stream_([this](std::string_view prefix, std::string_view rest) { write(prefix, rest); })
     {
+        if (counting == Counting::yes) counter_.emplace();
         if (is_ascii_compatible(encoding)) {
             reader_.emplace(encoding);
             target.append(writing_form(encoding).mark);
@@ -77,17 +82,21 @@ public:
 
     /// Cleans a line that is its own text: ASCII bytes, a line of UTF-8, or
     /// a line of decoded text.
-    void add_text(std::string_view line)
+    void add_text(std::string_view line, bool ends_in_crlf)
     {
         line_ = {};
-        stream_.add(prepare_line_view(line, *substitutions_, scratch_));
+        const PreparedLine prepared = prepare_line_counted(line, *substitutions_, scratch_);
+        if (counter_) counter_->read(line, prepared, ends_in_crlf);
+        stream_.add(prepared.text);
     }
 
     /// Cleans the line of bytes just decoded.
-    void add_decoded(std::string_view line)
+    void add_decoded(std::string_view line, bool ends_in_crlf)
     {
         const std::string_view text = reader_->text();
-        const std::string_view prepared = prepare_line_view(text, *substitutions_, scratch_);
+        const PreparedLine prepared_line = prepare_line_counted(text, *substitutions_, scratch_);
+        if (counter_) counter_->read(text, prepared_line, ends_in_crlf);
+        const std::string_view prepared = prepared_line.text;
         // What the rules left as it was is written as the bytes it was read
         // from: the whole line, or all but trailing ASCII white space, each
         // character of which is a byte of its own at the line's end.
@@ -104,6 +113,7 @@ public:
     void finish()
     {
         stream_.finish();
+        if (counter_) counter_->finish();
         if (!encoder_ || failure_) return;
         OrRefusal<ByteBuffer> encoded = encoder_->finish();
         if (auto* refusal = std::get_if<Refusal>(&encoded)) {
@@ -115,9 +125,13 @@ public:
         }
     }
 
+    /// What the rules changed, once finished; nothing was counted unless asked for.
+    ChangeReport take_changes() { return counter_ ? counter_->take() : ChangeReport(); }
+
 private:
     void write(std::string_view prefix, std::string_view rest)
     {
+        if (counter_) counter_->wrote(prefix, rest);
         if (failure_) return;
         if (encoder_) {
             if (!prefix.empty()) encoder_->append(prefix);
@@ -156,6 +170,7 @@ private:
     std::size_t prepared_size_ = 0;
     bool text_line_ = false;  // the stream is writing a decoded line
     std::optional<Refusal> failure_;
+    std::optional<ChangeCounter> counter_;
     CleanupStream<std::function<void(std::string_view, std::string_view)>> stream_;
 };
 
@@ -201,12 +216,12 @@ OrRefusal<CleanedBytes> walk_lines_in_bytes(std::string_view bytes, std::string_
 
     ByteBuffer out;
     if (!guard) reserve_for(out, bytes.size());
-    ReadingWalk reading(encoding, out, *settings.substitutions, bytes.size());
+    ReadingWalk reading(encoding, out, *settings.substitutions, bytes.size(), ReadingWalk::Counting::yes);
     // Known to be valid UTF-8 or ASCII: every line is its own text.
     if (own_text && checks.known_exact) {
-        for_each_line(body, [&](std::string_view line) { reading.add_text(line); });
+        for_each_line(body, [&](std::string_view line) { reading.add_text(line, ends_in_crlf(line, body)); });
         reading.finish();
-        return CleanedBytes{encoding, std::move(out), {encoding}};
+        return CleanedBytes{encoding, std::move(out), {encoding}, false, reading.take_changes()};
     }
 
     std::optional<Refusal> not_exact;
@@ -216,7 +231,7 @@ OrRefusal<CleanedBytes> walk_lines_in_bytes(std::string_view bytes, std::string_
     while (const std::optional<std::string_view> line = lines.next()) {
         const bool writing = !guard && !not_exact;
         if (!high.holds_high_byte(*line)) {
-            if (writing) reading.add_text(*line);
+            if (writing) reading.add_text(*line, ends_in_crlf(*line, body));
         } else if (const std::optional<std::size_t> bad = reading.decode(*line)) {
             stop = reading.failure() ? *reading.failure()
                                      : Refusal::at(Refusal::Why::undecodable, encoding, offset_in(bytes, *line) + *bad);
@@ -227,7 +242,7 @@ OrRefusal<CleanedBytes> walk_lines_in_bytes(std::string_view bytes, std::string_
             if (reading.failure()) return *reading.failure();
             not_exact = Refusal::at(Refusal::Why::not_exact, encoding, offset_in(body, *line) + *parted);
         } else if (writing) {
-            reading.add_decoded(*line);
+            reading.add_decoded(*line, ends_in_crlf(*line, body));
         }
         if (writing && reading.failure()) return *reading.failure();
     }
@@ -236,7 +251,7 @@ OrRefusal<CleanedBytes> walk_lines_in_bytes(std::string_view bytes, std::string_
     if (guard) return *guard;
     reading.finish();
     if (reading.failure()) return *reading.failure();
-    return CleanedBytes{encoding, std::move(out), {encoding}};
+    return CleanedBytes{encoding, std::move(out), {encoding}, false, reading.take_changes()};
 }
 
 // One reading through the lines of its decoded text, checked first as a
@@ -264,12 +279,13 @@ OrRefusal<CleanedBytes> walk_lines_in_text(std::string_view bytes, std::string_v
         }
     }
     ByteBuffer out;
-    ReadingWalk reading(encoding, out, *settings.substitutions, bytes.size());
-    for_each_line(std::string_view(*text), [&](std::string_view line) { reading.add_text(line); });
-    *text = ByteBuffer();  // the text goes before the encoded bytes come
+    ReadingWalk reading(encoding, out, *settings.substitutions, bytes.size(), ReadingWalk::Counting::yes);
+    const std::string_view whole(*text);
+    for_each_line(whole, [&](std::string_view line) { reading.add_text(line, ends_in_crlf(line, whole)); });
+    *text = ByteBuffer();  // the text goes before the encoded bytes come; nothing counted refers to it
     reading.finish();
     if (reading.failure()) return *reading.failure();
-    return CleanedBytes{encoding, std::move(out), {encoding}};
+    return CleanedBytes{encoding, std::move(out), {encoding}, false, reading.take_changes()};
 }
 
 // Marks a refusal as one of the system's encoding, standing in for a detector with no guess.
@@ -304,6 +320,8 @@ public:
 
     const std::vector<std::string>& readings() const { return readings_; }
     ByteBuffer& out() { return out_; }
+    /// What the first reading's rules changed, in the output.
+    ChangeReport& changes() { return changes_; }
     ByteBuffer& pending(std::size_t i) { return pending_[i]; }
     bool parted(std::size_t i) const { return parted_[i].has_value(); }
     /// Reading i stands where the first does, with nothing of its own to compare.
@@ -341,6 +359,7 @@ public:
 private:
     std::vector<std::string> readings_;
     ByteBuffer out_;
+    ChangeReport changes_;
     std::vector<ByteBuffer> pending_;
     std::vector<std::size_t> compared_;             // how much of the output each has matched
     std::vector<std::optional<std::size_t>> parted_;
@@ -357,7 +376,8 @@ std::optional<Refusal> walk_together(std::string_view bytes, Agreement& agreemen
     for (const std::size_t i : group) {
         ByteBuffer& target = i == 0 ? agreement.out() : agreement.pending(i);
         walks.push_back(std::make_unique<ReadingWalk>(agreement.readings()[i], target, *settings.substitutions,
-                                                      bytes.size()));
+                                                      bytes.size(),
+                                                      i == 0 ? ReadingWalk::Counting::yes : ReadingWalk::Counting::no));
     }
     const auto in_step = [&] {
         for (std::size_t k = 1; k < walks.size(); ++k) {
@@ -378,8 +398,9 @@ std::optional<Refusal> walk_together(std::string_view bytes, Agreement& agreemen
     LineCursor lines(bytes);
     while (const std::optional<std::string_view> line = lines.next()) {
         if (!high.holds_high_byte(*line)) {
+            const bool crlf = ends_in_crlf(*line, bytes);
             if (in_step()) {
-                walks[0]->add_text(*line);
+                walks[0]->add_text(*line, crlf);
                 for (std::size_t k = 1; k < walks.size(); ++k) {
                     if (agreement.parted(group[k])) continue;
                     walks[k]->stream().set_state(walks[0]->stream().state());
@@ -388,7 +409,7 @@ std::optional<Refusal> walk_together(std::string_view bytes, Agreement& agreemen
                 continue;  // ASCII written as it stands: nothing to compare, nothing that can fail
             } else {
                 for (std::size_t k = 0; k < walks.size(); ++k) {
-                    if (k == 0 || !agreement.parted(group[k])) walks[k]->add_text(*line);
+                    if (k == 0 || !agreement.parted(group[k])) walks[k]->add_text(*line, crlf);
                 }
             }
         } else {
@@ -399,7 +420,7 @@ std::optional<Refusal> walk_together(std::string_view bytes, Agreement& agreemen
                     if (walks[k]->failure()) return *walks[k]->failure();
                     return Refusal::at(Refusal::Why::undecodable, walks[k]->encoding(), offset_in(bytes, *line));
                 }
-                walks[k]->add_decoded(*line);
+                walks[k]->add_decoded(*line, ends_in_crlf(*line, bytes));
             }
         }
         if (std::optional<Refusal> failure = compare(false)) return failure;
@@ -407,6 +428,7 @@ std::optional<Refusal> walk_together(std::string_view bytes, Agreement& agreemen
     for (std::size_t k = 0; k < walks.size(); ++k) {
         if (k == 0 || !agreement.parted(group[k])) walks[k]->finish();
     }
+    if (group.front() == 0) agreement.changes() = walks[0]->take_changes();
     return compare(true);
 }
 
@@ -451,12 +473,19 @@ OrRefusal<CleanedBytes> clean_in_agreeing_readings(std::string_view bytes, std::
         if (auto* refusal = std::get_if<Refusal>(&cleaned)) return std::move(*refusal);
         ByteBuffer& target = i == 0 ? agreement.out() : agreement.pending(i);
         target = std::move(std::get<CleanedBytes>(cleaned).bytes);
+        if (i == 0) agreement.changes() = std::move(std::get<CleanedBytes>(cleaned).changes);
         if (i != 0) agreement.compare(i, true);
     }
 
     const auto parting = agreement.first_parting();
-    if (!parting) return CleanedBytes{listed.front(), std::move(agreement.out()), listed};
-    if (system_decides) return CleanedBytes{readings.front(), std::move(agreement.out()), {readings.front()}, true};
+    // The changes are those of the reading that wrote the output: the deciding code page's, where it is one.
+    if (!parting) {
+        return CleanedBytes{listed.front(), std::move(agreement.out()), listed, false, std::move(agreement.changes())};
+    }
+    if (system_decides) {
+        return CleanedBytes{readings.front(), std::move(agreement.out()), {readings.front()}, true,
+                            std::move(agreement.changes())};
+    }
     Refusal refusal = Refusal::at(Refusal::Why::readings_disagree, listed.front(), 0);
     refusal.line = parting->second;
     refusal.readings = listed;

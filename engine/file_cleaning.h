@@ -9,6 +9,7 @@
 #include "files/large_buffer.h"
 #include "refusal.h"
 #include "rules/substitution_table.h"
+#include "velmora/engine.h"
 
 namespace velmora {
 
@@ -32,6 +33,9 @@ struct CleanedBytes {
     // The plausible readings disagreed, and the deciding code page, one of
     // them, decided: `encoding` is that one.
     bool decided_by_system = false;
+    // What the rules changed, as the reading that wrote the bytes read the
+    // file (of agreeing readings, the deciding code page's where it is one).
+    ChangeReport changes{};
 };
 
 /// Chooses the encoding, decodes, cleans and encodes the file's bytes; or

@@ -58,9 +58,12 @@ TEST_P(RewriteCases, WritesExpectedBytes)
     write_bytes(file, GetParam().input);
     const CleanupOutcome outcome = myDelBrlPgsl(file);
     EXPECT_EQ(read_bytes(file), GetParam().expected);
-    // A file already clean is reported as such, and nothing was written to it.
+    // A file already clean is reported as such, and nothing was written to it;
+    // a file written has changes to show.
     const bool clean = GetParam().input == GetParam().expected;
-    EXPECT_EQ(outcome, clean ? CleanupOutcome::unchanged() : CleanupOutcome::written(std::nullopt));
+    EXPECT_EQ(outcome.kind, clean ? CleanupOutcome::Kind::unchanged : CleanupOutcome::Kind::written);
+    EXPECT_EQ(outcome.changes.any(), !clean);
+    EXPECT_EQ(outcome.original, nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -15,7 +15,8 @@ constexpr std::size_t kShortPageLineMaxCodePoints = 7;
 // One left-to-right pass replacing every occurrence of rule.pattern; the text
 // a replacement inserts is not searched again. The replacement is never
 // longer than the pattern, so the write position never passes the read one.
-std::size_t substitute_in_place(char* line, std::size_t size, const Substitution& rule)
+// Adds the number of replacements to `replaced`.
+std::size_t substitute_in_place(char* line, std::size_t size, const Substitution& rule, std::size_t& replaced)
 {
     const std::string_view text(line, size);
     std::size_t match = text.find(rule.pattern);
@@ -29,6 +30,7 @@ std::size_t substitute_in_place(char* line, std::size_t size, const Substitution
         std::memcpy(line + write, rule.replacement.data(), rule.replacement.size());
         write += rule.replacement.size();
         read = match + rule.pattern.size();
+        ++replaced;
         // Search the untouched original text, which still stands from `read` on.
         match = text.find(rule.pattern, read);
     }
@@ -48,17 +50,18 @@ std::size_t count_code_points_up_to(std::string_view utf8, std::size_t limit)
 }  // namespace
 
 std::string_view apply_substitutions(std::string_view prepared, const SubstitutionTable& substitutions,
-                                     std::string& scratch)
+                                     std::string& scratch, std::array<std::size_t, 2>& replaced)
 {
     // Most lines hold no pattern: they are not copied at all.
     bool copied = false;
-    for (const Substitution& rule : substitutions) {
+    for (std::size_t r = 0; r < substitutions.size(); ++r) {
+        const Substitution& rule = substitutions[r];
         if (prepared.find(rule.pattern) == std::string_view::npos) continue;
         if (!copied) {
             scratch.assign(prepared);
             copied = true;
         }
-        scratch.resize(substitute_in_place(scratch.data(), scratch.size(), rule));
+        scratch.resize(substitute_in_place(scratch.data(), scratch.size(), rule, replaced[r]));
         prepared = scratch;
     }
     return prepared;

@@ -1,6 +1,7 @@
 // Engine-internal forms of the line rules, working on text in place.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -13,18 +14,35 @@ namespace velmora {
 inline constexpr std::string_view kSeparatorPrefix = " -----------------------------------#";
 
 /// The line with the table's substitutions applied: the line itself when
-/// none applies, else a view into `scratch`, which it fills.
+/// none applies, else a view into `scratch`, which it fills. Adds to
+/// `replaced` the replacements each rule made.
 [[nodiscard]] std::string_view apply_substitutions(std::string_view line, const SubstitutionTable& substitutions,
-                                                   std::string& scratch);
+                                                   std::string& scratch, std::array<std::size_t, 2>& replaced);
 
-/// The line as line preparation with the table leaves it: a view into the
-/// line itself when at most trailing white space goes, else into `scratch`,
-/// which it fills.
+/// A line as line preparation left it, and what it did to it.
+struct PreparedLine {
+    std::string_view text;
+    bool cut = false;                         // trailing white space was cut
+    std::array<std::size_t, 2> replaced{};    // replacements made by rule 1 and by rule 2
+};
+
+/// Line preparation with the table: the text is a view into the line itself
+/// when at most trailing white space goes, else into `scratch`, which it fills.
+[[nodiscard]] inline PreparedLine prepare_line_counted(std::string_view line, const SubstitutionTable& substitutions,
+                                                       std::string& scratch)
+{
+    PreparedLine prepared;
+    const std::string_view trimmed = line.substr(0, length_without_trailing_white_space(line));
+    prepared.cut = trimmed.size() != line.size();
+    prepared.text = trimmed.empty() ? trimmed : apply_substitutions(trimmed, substitutions, scratch, prepared.replaced);
+    return prepared;
+}
+
+/// The line as line preparation with the table leaves it (see prepare_line_counted).
 [[nodiscard]] inline std::string_view prepare_line_view(std::string_view line, const SubstitutionTable& substitutions,
                                                         std::string& scratch)
 {
-    const std::string_view trimmed = line.substr(0, length_without_trailing_white_space(line));
-    return trimmed.empty() ? trimmed : apply_substitutions(trimmed, substitutions, scratch);
+    return prepare_line_counted(line, substitutions, scratch).text;
 }
 
 /// A page-number line of at most seven code points, marker included.

@@ -54,6 +54,14 @@ void for_each_line(std::string_view text, Each each)
     }
 }
 
+/// True when the line, a view into `text` as split above, ends in CR LF
+/// there, not in LF, a lone CR or the end of the text.
+[[nodiscard]] inline bool ends_in_crlf(std::string_view line, std::string_view text)
+{
+    const char* const after = line.data() + line.size();
+    return text.data() + text.size() - after >= 2 && after[0] == '\r' && after[1] == '\n';
+}
+
 /// The lines of a text one at a time, split as for_each_line splits them.
 class LineCursor {
 public:
