@@ -7,31 +7,48 @@
 
 #include "encodings/encoding_names.h"
 #include "files/file_names.h"
+#include "platform_words.h"
 
 namespace velmora {
 
 namespace {
 
 const std::string kUnchanged = "檔案未變更。";
+// How a next step ends, after "，": the default mode's boxes come one file at
+// a time; batch mode's results list every file, and starting again with all
+// of them would clean the done ones once more.
 const std::string kTryAgain = "再按「送出開始處理」。";
-const std::string kSaveAsUtf8 = "請用編輯器以正確的編碼開啟它，另存為 UTF-8 後再試。";
+const std::string kTryAgainInBatch = "按「只留下未完成的檔案」，再按「送出開始處理」。";
 
 std::string quoted(const std::filesystem::path& file) { return "「" + display_name(file) + "」"; }
 
-// How a sentence names the file it is about.
-using Subject = std::string;
+// How a sentence names the file it is about ("檔案「…」" or "這個檔案"), and
+// how its next step ends.
+struct Subject {
+    std::string file;
+    std::string try_again;
+};
 
-// A message about one file, made twice: naming the file, and saying
-// "這個檔案" for a box or a table that shows its name beside the message.
+// A message about one file, made three times: naming the file; saying
+// "這個檔案" for a box that shows its name above the message; and so again
+// for batch mode's results, with their own next step.
 CleanupError about(const std::filesystem::path& file, const std::function<std::string(const Subject&)>& text)
 {
-    return CleanupError(text("檔案" + quoted(file)), text("這個檔案"));
+    return CleanupError(text({"檔案" + quoted(file), kTryAgain}), text({"這個檔案", kTryAgain}),
+                        text({"這個檔案", kTryAgainInBatch}));
 }
 
-// The same failure with more said after it, in both its forms.
+// The same failure with more said after it, in all its forms.
 CleanupError followed_by(const CleanupError& refusal, const std::string& more)
 {
-    return CleanupError(std::string(refusal.what()) + more, std::string(refusal.reason()) + more);
+    return CleanupError(std::string(refusal.what()) + more, std::string(refusal.reason()) + more,
+                        std::string(refusal.batch_reason()) + more);
+}
+
+// Converting the file is the user's to do, in the programs they have.
+std::string save_as_utf8(const Subject& subject)
+{
+    return "請用點字編輯軟體或記事本開啟，另存為「UTF-8」編碼後，" + subject.try_again;
 }
 
 std::string code_point_name(char32_t c)
@@ -48,49 +65,57 @@ enum class Access { read, write };
 std::string cause_and_step(SystemCause cause, const Subject& subject, Access access)
 {
     const std::string verb = access == Access::read ? "讀取" : "寫入";
+    const std::string& file = subject.file;
     switch (cause) {
-    case SystemCause::read_only: return subject + "設為唯讀。請在檔案的內容中取消「唯讀」，" + kTryAgain;
+    case SystemCause::read_only: return file + "設為唯讀。" + read_only_step() + subject.try_again;
     case SystemCause::read_only_disk:
-        return subject + "所在的磁碟只能讀取，不能寫入（例如打開了防寫開關的隨身碟或記憶卡、光碟）。"
-                         "請關閉防寫，或把檔案複製到可以寫入的磁碟，再整理那一份。";
+        return file + "所在的磁碟只能讀取，不能寫入（例如打開了防寫開關的隨身碟或記憶卡、光碟）。"
+                      "請關閉防寫，或把檔案複製到可以寫入的磁碟，再整理那一份。";
     case SystemCause::in_use:
-        return subject + "正被其他程式開啟或鎖定（例如點字編輯軟體或 Word）。請關閉正在使用它的程式，" + kTryAgain;
+        return file + "正被其他程式開啟或鎖定（例如點字編輯軟體或 Word）。請關閉正在使用它的程式，" +
+               subject.try_again;
     case SystemCause::no_permission:
-        return "您沒有" + verb + subject + "的權限，或沒有開啟它所在資料夾的權限。請確認您的帳號可以" + verb +
-               "這個檔案，也可以開啟它所在的每一層資料夾（必要時請電腦的管理員協助），" + kTryAgain;
+        return "您沒有" + verb + file + "的權限，或沒有開啟它所在資料夾的權限。請確認您的帳號可以" + verb +
+               "這個檔案，也可以開啟它所在的每一層資料夾（必要時請電腦的管理員協助），" + subject.try_again;
     case SystemCause::disk_full:
-        return subject + "所在的磁碟已滿，或您的磁碟配額已用完。請刪除或搬走不需要的檔案，騰出空間後，" + kTryAgain;
+        return file + "所在的磁碟已滿，或您的磁碟配額已用完。請刪除或搬走不需要的檔案，騰出空間後，" +
+               subject.try_again;
     case SystemCause::device_gone:
-        return subject + "所在的磁碟、隨身碟或網路磁碟無法存取：它可能已拔除、斷線或故障。請確認它已接好、網路已連上，" +
-               kTryAgain;
-    case SystemCause::out_of_memory: return "記憶體不足，無法處理" + subject + "。請關閉其他程式後，" + kTryAgain;
+        return file + "所在的磁碟、隨身碟或網路磁碟無法存取：它可能已拔除、斷線或故障。請確認它已接好、網路已連上，" +
+               subject.try_again;
+    case SystemCause::out_of_memory: return "記憶體不足，無法處理" + file + "。請關閉其他程式後，" + subject.try_again;
     case SystemCause::other: break;
     }
     return {};
 }
 
+// What was being done to the file, said of the words that name it.
+using Doing = std::function<std::string(const std::string& file)>;
+
 // A call that failed while `doing` something to the file: the cause in plain
 // words and the next step, `after` (what became of the file), then the
 // system's own words for whoever must dig further. A cause users cannot act
 // on keeps the system's words in their place.
-CleanupError failed_call(const std::filesystem::path& file, const std::function<std::string(const Subject&)>& doing,
-                         const SystemErrorText& reason, Access access, const std::string& after)
+CleanupError failed_call(const std::filesystem::path& file, const Doing& doing, const SystemErrorText& reason,
+                         Access access, const std::string& after)
 {
     return about(file, [&](const Subject& subject) {
         const std::string step = cause_and_step(reason.cause, subject, access);
-        if (step.empty()) return doing(subject) + "：" + reason.words + "。" + after;
+        if (step.empty()) return doing(subject.file) + "：" + reason.words + "。" + after;
         return step + after + "（" + doing("檔案") + "：" + reason.words + "）";
     });
 }
 
 // A single-byte guess may be wrong for a multi-byte file: `risk` says what
-// the rules would do at `byte_offset` to a character that may be there.
+// the rules would do to a character that may be there, and `where` what
+// stands at `byte_offset`.
 CleanupError uncertain_encoding(const std::filesystem::path& file, std::string_view encoding,
-                                std::size_t byte_offset, std::string_view risk)
+                                std::size_t byte_offset, std::string_view risk, std::string_view where)
 {
     return about(file, [&](const Subject& subject) {
-        return subject + "沒有標明編碼，只能猜它是 " + known_encoding_name(encoding) + "；但位元組位置 " +
-               std::to_string(byte_offset) + " " + std::string(risk) + kSaveAsUtf8 + "為免改壞文字，" + kUnchanged;
+        return subject.file + "沒有標明編碼，無法確定其中的文字該怎麼讀：" + std::string(risk) + save_as_utf8(subject) +
+               "為免改壞文字，" + kUnchanged + "（只能猜它是 " + known_encoding_name(encoding) + "；位元組位置 " +
+               std::to_string(byte_offset) + " " + std::string(where) + "）";
     });
 }
 
@@ -158,32 +183,32 @@ namespace {
 CleanupError cannot_open_for_reading(const std::filesystem::path& file, const SystemErrorText& reason)
 {
     return failed_call(
-        file, [](const Subject& subject) { return "無法開啟" + subject + "來讀取"; }, reason, Access::read, kUnchanged);
+        file, [](const std::string& subject) { return "無法開啟" + subject + "來讀取"; }, reason, Access::read, kUnchanged);
 }
 
 CleanupError cannot_read(const std::filesystem::path& file, const SystemErrorText& reason)
 {
     return failed_call(
-        file, [](const Subject& subject) { return "讀取" + subject + "時發生錯誤"; }, reason, Access::read, kUnchanged);
+        file, [](const std::string& subject) { return "讀取" + subject + "時發生錯誤"; }, reason, Access::read, kUnchanged);
 }
 
 CleanupError cannot_open_for_writing(const std::filesystem::path& file, const SystemErrorText& reason)
 {
     return failed_call(
-        file, [](const Subject& subject) { return "無法開啟" + subject + "來寫入"; }, reason, Access::write, kUnchanged);
+        file, [](const std::string& subject) { return "無法開啟" + subject + "來寫入"; }, reason, Access::write, kUnchanged);
 }
 
 CleanupError locked_by_another_program(const std::filesystem::path& file, const SystemErrorText& reason)
 {
     return failed_call(
-        file, [](const Subject& subject) { return subject + "正被其他程式鎖定，無法寫入"; }, reason, Access::write,
+        file, [](const std::string& subject) { return subject + "正被其他程式鎖定，無法寫入"; }, reason, Access::write,
         kUnchanged);
 }
 
 CleanupError write_failed_and_restored(const std::filesystem::path& file, const SystemErrorText& reason)
 {
     return failed_call(
-        file, [](const Subject& subject) { return "寫入" + subject + "失敗"; }, reason, Access::write,
+        file, [](const std::string& subject) { return "寫入" + subject + "失敗"; }, reason, Access::write,
         "已還原原本的內容，" + kUnchanged);
 }
 
@@ -191,7 +216,7 @@ CleanupError write_and_restore_failed(const std::filesystem::path& file, const S
                                       const SystemErrorText& restore_reason, const std::filesystem::path& saved_as)
 {
     return about(file, [&](const Subject& subject) {
-        return "寫入" + subject + "失敗：" + reason.words + "；還原原本的內容也失敗：" + restore_reason.words +
+        return "寫入" + subject.file + "失敗：" + reason.words + "；還原原本的內容也失敗：" + restore_reason.words +
                "。原本的內容已另存為" + quoted(saved_as) +
                "：請把它的內容複製到檔案上，覆蓋可能已損壞的內容，再刪除它；不要刪除檔案後把它改名，"
                "檔案的擁有者、權限和硬連結才會保持不變（做法見使用說明）。";
@@ -201,35 +226,40 @@ CleanupError write_and_restore_failed(const std::filesystem::path& file, const S
 CleanupError changed_by_another_program(const std::filesystem::path& file)
 {
     return about(file, [](const Subject& subject) {
-        return subject + "在整理期間被其他程式變更，未寫入任何內容。請關閉正在使用它的程式後再試一次。";
+        return subject.file + "在整理期間被其他程式變更，未寫入任何內容。請關閉正在使用它的程式後，" + subject.try_again;
     });
 }
 
 CleanupError not_a_text_file(const std::filesystem::path& file, std::size_t nul_offset)
 {
     return about(file, [&](const Subject& subject) {
-        return subject + "在位元組位置 " + std::to_string(nul_offset) +
-               " 有 NUL 位元組，不是純文字檔（可能是圖片、捷徑、文件，或沒有位元組順序記號的 UTF-16）。"
-               "若它是點字檔，請另存為 UTF-8，或存成帶有位元組順序記號（BOM）的 UTF-16。" +
-               kUnchanged;
+        return subject.file + "含有不是文字的內容，可能不是點字檔（例如圖片、捷徑或文件檔），或已損壞。若它是點字檔，" +
+               save_as_utf8(subject) + kUnchanged + "（位元組位置 " + std::to_string(nul_offset) +
+               " 有 NUL 位元組；以 UTF-16 儲存而沒有位元組順序記號的文字也會如此）";
     });
 }
 
-
-CleanupError no_codec(const std::filesystem::path& file, std::string_view encoding, std::string_view why)
+// `why` completes "its encoding is X, but …".
+CleanupError no_codec(const std::filesystem::path& file, std::string_view encoding, Refusal::Missing missing,
+                      std::string_view why)
 {
     return about(file, [&](const Subject& subject) {
-        return "無法整理" + subject + "：它的編碼是 " + known_encoding_name(encoding) + "，但" + std::string(why) + "。" +
-               kSaveAsUtf8 + kUnchanged;
+        const std::string seen = missing == Refusal::Missing::byte_order
+                                     ? "無法確定" + subject.file + "的文字該怎麼讀，無法整理它。"
+                                     : "這台電腦無法讀寫" + subject.file + "所用的文字編碼，無法整理它。";
+        return seen + save_as_utf8(subject) + kUnchanged + "（它的編碼是 " + known_encoding_name(encoding) + "，但" +
+               std::string(why) + "）";
     });
 }
 
 CleanupError undecodable(const std::filesystem::path& file, std::string_view encoding, std::size_t byte_offset)
 {
     return about(file, [&](const Subject& subject) {
-        return subject + "可能混用了不同的編碼，或已經損壞：位元組位置 " + std::to_string(byte_offset) +
-               " 的內容無法以 " + known_encoding_name(encoding) +
-               " 讀出。請用編輯器檢查那附近的文字，修正後另存為 UTF-8 再試。為免遺失資料，" + kUnchanged;
+        return subject.file +
+               "有一部分文字讀不出來：它可能混用了不同的編碼，或已經損壞。請用點字編輯軟體或記事本開啟，"
+               "找出顯示成亂碼的文字並修正，另存為「UTF-8」編碼後，" +
+               subject.try_again + "為免遺失資料，" + kUnchanged + "（位元組位置 " + std::to_string(byte_offset) +
+               " 的內容無法以 " + known_encoding_name(encoding) + " 讀出）";
     });
 }
 
@@ -237,48 +267,48 @@ CleanupError not_written_back_exactly(const std::filesystem::path& file, std::st
                                       std::size_t byte_offset)
 {
     return about(file, [&](const Subject& subject) {
-        return "用 " + known_encoding_name(encoding) + " 讀寫" + subject +
-               "會改動沒有要整理的文字：從位元組位置 " + std::to_string(byte_offset) +
-               " 起的內容無法原樣寫回（例如同一個字有兩種編碼）。請用編輯器開啟它，另存為 UTF-8 後再試。為免改動文字，" +
-               kUnchanged;
+        return subject.file + "有些字無法照原樣存回它的編碼，整理它會改動沒有要整理的文字（例如同一個字有兩種編碼）。" +
+               save_as_utf8(subject) + "為免改動文字，" + kUnchanged + "（用 " + known_encoding_name(encoding) +
+               " 讀寫時，從位元組位置 " + std::to_string(byte_offset) + " 起的內容無法原樣寫回）";
     });
 }
 
 CleanupError uncertain_single_byte_encoding(const std::filesystem::path& file, std::string_view encoding,
                                             std::size_t byte_offset)
 {
-    return uncertain_encoding(file, encoding, byte_offset, "的行尾空白可能是某個字的一部分，刪掉它可能會損壞文字。");
+    return uncertain_encoding(file, encoding, byte_offset, "行尾的空白可能是某個字的一部分，刪掉它可能會損壞文字。",
+                              "的行尾空白緊接在另一個非 ASCII 位元組之後");
 }
 
 CleanupError uncertain_substitution(const std::filesystem::path& file, std::string_view encoding,
                                     std::size_t byte_offset)
 {
-    return uncertain_encoding(file, encoding, byte_offset,
-                              "要替換的文字緊接在非 ASCII 位元組之後，可能是某個字的一部分，替換它可能會改錯文字。");
+    return uncertain_encoding(file, encoding, byte_offset, "要替換的文字可能是某個字的一部分，替換它可能會改錯文字。",
+                              "要替換的文字緊接在非 ASCII 位元組之後");
 }
 
 CleanupError unencodable(const std::filesystem::path& file, std::string_view encoding, char32_t character)
 {
     return about(file, [&](const Subject& subject) {
-        return subject + "整理後的內容有字元 " + code_point_name(character) + " 無法以 " +
-               known_encoding_name(encoding) + " 寫回。請用編輯器開啟它，另存為 UTF-8 後再試。為免遺失資料，" +
-               kUnchanged;
+        return subject.file + "整理後有一個字無法以它原本的編碼存回。" + save_as_utf8(subject) + "為免遺失資料，" +
+               kUnchanged + "（字元 " + code_point_name(character) + " 無法以 " + known_encoding_name(encoding) +
+               " 寫回）";
     });
 }
 
 CleanupError too_large_to_convert(const std::filesystem::path& file, std::string_view encoding)
 {
     return about(file, [&](const Subject& subject) {
-        return subject + "太大，無法以 " + known_encoding_name(encoding) +
-               " 轉換（上限約 2 GB）。請把它分成幾個較小的檔案，或另存為 UTF-8 後再試。" + kUnchanged;
+        return subject.file + "太大，無法轉換它的編碼。請把它分成幾個較小的檔案，或另存為「UTF-8」編碼後，" +
+               subject.try_again + kUnchanged + "（無法以 " + known_encoding_name(encoding) + " 轉換，上限約 2 GB）";
     });
 }
 
 CleanupError conversion_failed(const std::filesystem::path& file, std::string_view encoding, unsigned long code)
 {
     return about(file, [&](const Subject& subject) {
-        return "以 " + known_encoding_name(encoding) + " 轉換" + subject + "時發生錯誤（Windows 錯誤碼 " +
-               std::to_string(code) + "）。" + kUnchanged;
+        return "Windows 無法轉換" + subject.file + "的編碼。" + save_as_utf8(subject) + kUnchanged + "（以 " +
+               known_encoding_name(encoding) + " 轉換時發生錯誤，Windows 錯誤碼 " + std::to_string(code) + "）";
     });
 }
 
@@ -292,10 +322,10 @@ CleanupError readings_disagree(const std::filesystem::path& file, const std::vec
     }
     const std::string where = line ? "從第 " + std::to_string(*line) + " 行起" : "";
     return about(file, [&](const Subject& subject) {
-        return subject + "沒有標明編碼，用幾種中文編碼讀出來的結果不同，無法確定哪一種才對。"
-                         "請用編輯器以正確的編碼開啟，另存為 UTF-8 後再試。為免改錯文字，" +
-               kUnchanged + "（它可以讀成 " + listed + "；用 " + known_encoding_name(first) + " 和 " +
-               known_encoding_name(second) + " 整理的結果" + where + "不同。）";
+        return subject.file + "沒有標明編碼，用幾種中文編碼讀出來的結果不同，無法確定哪一種才對。"
+                              "請用點字編輯軟體或記事本以正確的編碼開啟，另存為「UTF-8」編碼後，" +
+               subject.try_again + "為免改錯文字，" + kUnchanged + "（它可以讀成 " + listed + "；用 " +
+               known_encoding_name(first) + " 和 " + known_encoding_name(second) + " 整理的結果" + where + "不同。）";
     });
 }
 
@@ -315,7 +345,7 @@ std::string missing_converter(const Refusal& refusal)
 CleanupError cannot_query_file(const std::filesystem::path& file, const SystemErrorText& reason)
 {
     return failed_call(
-        file, [](const Subject& subject) { return "無法取得" + subject + "的大小與修改時間"; }, reason, Access::read,
+        file, [](const std::string& subject) { return "無法取得" + subject + "的大小與修改時間"; }, reason, Access::read,
         kUnchanged);
 }
 
@@ -339,7 +369,7 @@ CleanupError failure_message(const std::filesystem::path& file, const Refusal& r
         refusal.system_default && about_the_bytes ? system_encoding_shown(refusal.encoding) : refusal.encoding;
     switch (refusal.why) {
     case Refusal::Why::not_text: return not_a_text_file(file, refusal.offset);
-    case Refusal::Why::no_codec: return no_codec(file, shown, missing_converter(refusal));
+    case Refusal::Why::no_codec: return no_codec(file, shown, refusal.missing, missing_converter(refusal));
     case Refusal::Why::undecodable: return undecodable(file, shown, refusal.offset);
     case Refusal::Why::not_exact: return not_written_back_exactly(file, shown, refusal.offset);
     case Refusal::Why::cut_character: return uncertain_single_byte_encoding(file, shown, refusal.offset);
@@ -356,8 +386,8 @@ CleanupError failure_message(const std::filesystem::path& file, const Refusal& r
 CleanupError too_large_for_memory(const std::filesystem::path& file)
 {
     return about(file, [](const Subject& subject) {
-        return subject + "太大，記憶體不足以整理它。請關閉其他程式後再試一次；若仍不行，請把它分成幾個較小的檔案。" +
-               kUnchanged;
+        return subject.file + "太大，記憶體不足以整理它。請關閉其他程式後，" + subject.try_again +
+               "若仍不行，請把它分成幾個較小的檔案。" + kUnchanged;
     });
 }
 
@@ -375,14 +405,15 @@ std::string folder_named(const std::filesystem::path& folder)
 std::string copy_cause_and_step(SystemCause cause, const Subject& subject, const std::filesystem::path& folder)
 {
     const std::string wanted =
-        "改寫檔案之前，要先在" + subject + "旁邊另存一份原本的內容，以免寫入中途出錯時遺失資料；但";
+        "改寫檔案之前，要先在" + subject.file + "旁邊另存一份原本的內容，以免寫入中途出錯時遺失資料；但";
     switch (cause) {
     case SystemCause::no_permission:
-        return wanted + "您沒有在" + folder_named(folder) + "建立檔案的權限。請把檔案移到您可以寫入的資料夾，" +
-               kTryAgain;
+        // Moved, it is another path: the list does not hold it yet.
+        return wanted + "您沒有在" + folder_named(folder) +
+               "建立檔案的權限。請把檔案移到您可以寫入的資料夾，再整理移過去的那一份。";
     case SystemCause::disk_full:
         return wanted + folder_named(folder) +
-               "所在的磁碟已滿，或您的磁碟配額已用完。請騰出至少與這個檔案一樣大的空間，" + kTryAgain;
+               "所在的磁碟已滿，或您的磁碟配額已用完。請騰出至少與這個檔案一樣大的空間，" + subject.try_again;
     default: return {};
     }
 }
@@ -391,12 +422,12 @@ CleanupError copy_not_made(const std::filesystem::path& file, const std::filesys
                            const SystemErrorText& reason)
 {
     return about(file, [&](const Subject& subject) {
-        const auto doing = [](const Subject& whose) { return "無法在" + whose + "旁邊先另存一份原本的內容"; };
+        const auto doing = [](const std::string& whose) { return "無法在" + whose + "旁邊先另存一份原本的內容"; };
         std::string step = copy_cause_and_step(reason.cause, subject, folder);
         if (step.empty()) step = cause_and_step(reason.cause, subject, Access::write);
         if (step.empty()) {
-            return doing(subject) + "：" + reason.words + "。" + kCopyFirst + kUnchanged + "請確認" + folder_named(folder) +
-                   "可以寫入，而且磁碟還有至少與這個檔案一樣大的空間，再試一次。";
+            return doing(subject.file) + "：" + reason.words + "。" + kCopyFirst + kUnchanged + "請確認" +
+                   folder_named(folder) + "可以寫入，而且磁碟還有至少與這個檔案一樣大的空間，" + subject.try_again;
         }
         return step + "未寫入任何內容，" + kUnchanged + "（" + doing("檔案") + "：" + reason.words + "）";
     });
@@ -405,9 +436,10 @@ CleanupError copy_not_made(const std::filesystem::path& file, const std::filesys
 CleanupError no_copy_name_fits(const std::filesystem::path& file, const std::filesystem::path& folder)
 {
     return about(file, [&](const Subject& subject) {
-        return "無法在" + subject + "旁邊先另存一份原本的內容：檔名太長，即使縮短主檔名，副本的檔名（加上「.original」）仍超過" +
+        // Renamed, it is another path: the list does not hold it yet.
+        return "無法在" + subject.file + "旁邊先另存一份原本的內容：檔名太長，即使縮短主檔名，副本的檔名（加上「.original」）仍超過" +
                folder_named(folder) + "允許的長度。" + kCopyFirst + kUnchanged +
-               "請把檔名改短一些（副檔名也算在內），再試一次。";
+               "請把檔名改短一些（副檔名也算在內），再整理改名後的檔案。";
     });
 }
 

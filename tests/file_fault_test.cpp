@@ -98,16 +98,34 @@ struct Outcome {
 
 using FaultAt = std::function<Fault(std::size_t position, FileCall call)>;
 
+// The kind of folder the file lies in.
+struct Folder {
+    const char* name;
+    bool unnamed_files;  // it can hold a file without a name (false: as on FAT; Linux only)
+    bool flushable;      // false: it cannot be opened to be flushed, as a drop box
+};
+
+#ifdef _WIN32
+constexpr unsigned long kFolderRefused = ERROR_ACCESS_DENIED;
+const Folder kFolders[] = {{"folder", true, true}, {"folder that cannot be flushed", true, false}};
+#else
+constexpr unsigned long kFolderRefused = EACCES;
+const Folder kFolders[] = {{"folder with unnamed files", true, true},
+                           {"folder without unnamed files", false, true},
+                           {"folder that cannot be flushed", true, false}};
+#endif
+
 // Cleans the sample as book.brl in the folder, the n-th call doing what
-// fault_at says, then clears the folder of everything else. Where
-// `unnamed_files` is false, the folder cannot hold a file without a name, as
-// on FAT (Linux only).
-Outcome clean_with_faults(const TempDir& dir, const Sample& sample, bool unnamed_files, const FaultAt& fault_at)
+// fault_at says, then clears the folder of everything else. What the kind
+// of folder refuses is no call of the n.
+Outcome clean_with_faults(const TempDir& dir, const Sample& sample, const Folder& folder, const FaultAt& fault_at)
 {
     const auto file = dir / "book.brl";
     write_bytes(file, sample.bytes);
     Outcome outcome;
-    [[maybe_unused]] bool unnamed_refused = unnamed_files;
+    [[maybe_unused]] bool unnamed_refused = folder.unnamed_files;
+    bool named = false;
+    bool flush_refused = folder.flushable;
     {
         const ScopedFaultHook hook([&](FileCall call) {
 #ifndef _WIN32
@@ -115,7 +133,15 @@ Outcome clean_with_faults(const TempDir& dir, const Sample& sample, bool unnamed
                 unnamed_refused = true;
                 return error(EOPNOTSUPP);
             }
+            named = named || call == FileCall::link || call == FileCall::rename;
+#else
+            named = named || call == FileCall::rename;  // "link" only keeps the copy there
 #endif
+            // The folder is opened to be flushed once the copy has its name.
+            if (named && !flush_refused && call == FileCall::open) {
+                flush_refused = true;
+                return error(kFolderRefused);
+            }
             const Fault fault = fault_at(outcome.calls.size(), call);
             outcome.calls.push_back(call);
             return fault;
@@ -168,16 +194,9 @@ TEST_P(FaultAtEveryCall, LosesNothing)
     const Sample& sample = GetParam();
     if (sample.bytes.empty()) GTEST_SKIP() << "this system has no converter for the sample's encoding";
     const TempDir dir;
-#ifdef _WIN32
-    const bool kFolderKinds[] = {true};
-#else
-    const bool kFolderKinds[] = {true, false};
-#endif
-    for (const bool unnamed_files : kFolderKinds) {
-        SCOPED_TRACE(unnamed_files ? "folder with unnamed files" : "folder without unnamed files");
-        const auto run = [&](const FaultAt& fault_at) {
-            return clean_with_faults(dir, sample, unnamed_files, fault_at);
-        };
+    for (const Folder& folder : kFolders) {
+        SCOPED_TRACE(folder.name);
+        const auto run = [&](const FaultAt& fault_at) { return clean_with_faults(dir, sample, folder, fault_at); };
         const Outcome undisturbed = run([](std::size_t, FileCall) { return Fault{}; });
         ASSERT_EQ(undisturbed.message, "");
         const std::string& cleaned = undisturbed.bytes;

@@ -692,6 +692,137 @@ TEST(InPlaceRewrite, CopyThatCannotHaveTheFileGroupGetsNoGroupBits)
 INSTANTIATE_TEST_SUITE_P(FileSystems, CopyCases, ::testing::ValuesIn(copy_cases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The rewrite ends (the program is ended, the power fails) right after room
+// for the longer content was reserved: where the system reserves room past
+// the end, the file is still exactly its original; where it can only make
+// the file longer, the original is followed by zero bytes, and the copy
+// beside it is complete either way.
+TEST(InPlaceRewrite, EndRightAfterTheReserve)
+{
+    struct Case {
+        const char* name;
+        bool room_kept_past_the_end;
+        std::string left_in_file;
+    };
+    const Case cases[] = {
+        {"LeavesTheOriginalExactly", true, kOriginal},
+        {"WhereRoomCannotBeKeptPastTheEndLeavesZeroBytesAfterIt", false,
+         kOriginal + std::string(kCleaned.size() - kOriginal.size(), '\0')},
+    };
+    ASSERT_GT(kCleaned.size(), kOriginal.size()) << "only a longer content needs room first";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TempDir dir;
+        const auto file = dir / "book.brl";
+        write_bytes(file, kOriginal);
+        const FileContent read = read_file_in_test(file);
+        int reserves = 0;
+        bool died = false;
+        {
+            const ScopedFaultHook hook([&](FileCall call) {
+                if (call == FileCall::reserve) {
+                    if (++reserves == 1 && !c.room_kept_past_the_end) return Fault{Fault::Kind::error, kNotOffered};
+                    return Fault{};
+                }
+                if (reserves > 0) throw Died{};
+                return Fault{};
+            });
+            try {
+                (void)rewrite_file_in_place(file, read, kCleaned);
+            } catch (const Died&) {
+                died = true;
+            }
+        }
+        ASSERT_TRUE(died);
+        EXPECT_EQ(reserves, c.room_kept_past_the_end ? 1 : 2);
+        EXPECT_EQ(read_bytes(file), c.left_in_file);
+        EXPECT_EQ(read_bytes(dir / "book.original.brl"), kOriginal);
+    }
+}
+
+// Where the copy's folder cannot be flushed once the copy has its name, a
+// flush that writes the name all the same comes before the file's first
+// byte is overwritten: a power cut then cannot take the name back.
+TEST(InPlaceRewrite, CopyNameOutlastsAPowerCutWhereTheFolderCannotBeFlushed)
+{
+#ifdef _WIN32
+    constexpr unsigned long kFolderRefused = ERROR_ACCESS_DENIED;
+    const bool kFolderKinds[] = {true};
+#else
+    constexpr unsigned long kFolderRefused = EACCES;  // a drop box: written in, never listed
+    const bool kFolderKinds[] = {true, false};
+#endif
+    struct Refused {
+        const char* name;
+        FileCall call;  // the first of its kind once the copy has its name
+        unsigned long error;
+    };
+    const Refused refusals[] = {
+        {"FolderCannotBeOpenedToBeFlushed", FileCall::open, kFolderRefused},
+        {"FolderFlushNotOffered", FileCall::flush, kNotOffered},
+    };
+    for (const bool unnamed_files : kFolderKinds) {
+        for (const Refused& refused : refusals) {
+            SCOPED_TRACE(std::string(refused.name) + (unnamed_files ? "" : ", without unnamed files"));
+            const TempDir dir;
+            const auto file = dir / "book.brl";
+            write_bytes(file, kOriginal);
+            const FileContent read = read_file_in_test(file);
+            std::vector<FileCall> calls;
+            std::vector<bool> let_through;
+            std::string message;
+            {
+                const ScopedFaultHook hook([&, named = false, unnamed_refused = unnamed_files,
+                                            refusing = true](FileCall call) mutable {
+                    Fault fault;
+#ifndef _WIN32
+                    if (!unnamed_refused && call == FileCall::create) {
+                        unnamed_refused = true;
+                        fault = Fault{Fault::Kind::error, EOPNOTSUPP};
+                    }
+#endif
+                    if (named && refusing && call == refused.call) {
+                        refusing = false;
+                        fault = Fault{Fault::Kind::error, refused.error};
+                    }
+                    // A copy is named by a link (an unnamed file) or a rename
+                    // (a passing name); on Windows "link" only keeps it.
+                    named = named || call == FileCall::rename || (kUnnamedFilesCanBeRefused && call == FileCall::link);
+                    calls.push_back(call);
+                    let_through.push_back(fault.kind == Fault::Kind::none);
+                    return fault;
+                });
+                message = rewrite_failure(file, read, kCleaned);
+            }
+            EXPECT_EQ(message, "");
+            EXPECT_EQ(read_bytes(file), kCleaned);
+            EXPECT_THAT(other_files(dir.path(), "book.brl"), IsEmpty());
+
+            const auto first = [&](FileCall kind, std::size_t from) {
+                return static_cast<std::size_t>(std::find(calls.begin() + static_cast<std::ptrdiff_t>(from),
+                                                          calls.end(), kind) -
+                                                calls.begin());
+            };
+            const std::size_t reserve = first(FileCall::reserve, 0);
+            ASSERT_LT(reserve, calls.size());
+            std::size_t naming = calls.size();
+            for (std::size_t i = 0; i < reserve; ++i) {
+                if (calls[i] == FileCall::rename || (kUnnamedFilesCanBeRefused && calls[i] == FileCall::link)) naming = i;
+            }
+            ASSERT_LT(naming, reserve) << "the copy is named before room is made in the file";
+            const std::size_t refusal = first(refused.call, naming);
+            ASSERT_LT(refusal, reserve);
+            EXPECT_FALSE(let_through[refusal]);
+            const std::size_t first_overwrite = first(FileCall::write, reserve);
+            bool flushed = false;
+            for (std::size_t i = refusal + 1; i < first_overwrite; ++i) {
+                flushed = flushed || (calls[i] == FileCall::flush && let_through[i]);
+            }
+            EXPECT_TRUE(flushed) << "no flush between the refused one and the first overwritten byte";
+        }
+    }
+}
+
 TEST(InPlaceRewrite, CopyNamesKeepTheExtension)
 {
     EXPECT_EQ(original_copy_name("dir/book.brl", 1), std::filesystem::path("dir/book.original.brl"));

@@ -23,7 +23,7 @@ using ::testing::HasSubstr;
 using namespace std::string_literals;
 
 const std::string kUnchanged = "檔案未變更";
-const std::string kNotText = "不是純文字檔";
+const std::string kNotText = "含有不是文字的內容";
 const std::string kNotExact = "無法原樣寫回";
 const std::string kUncertain = "沒有標明編碼";
 

@@ -122,7 +122,7 @@ protected:
         } else {
             EXPECT_THAT(message, HasSubstr("book.brl」沒有標明編碼"));
             EXPECT_THAT(message, HasSubstr("檔案未變更"));
-            EXPECT_THAT(message, HasSubstr("另存為 UTF-8"));
+            EXPECT_THAT(message, HasSubstr("另存為「UTF-8」"));
             EXPECT_EQ(read_bytes(file), c.input);
         }
     }
@@ -214,7 +214,7 @@ TEST(ReadingDisagreement, NamesTheReadingsAndTheFirstLineWhereTheyPart)
 #endif
     const std::string message = failure_of(file);
     EXPECT_THAT(message, HasSubstr("沒有標明編碼，用幾種中文編碼讀出來的結果不同，無法確定哪一種才對。"
-                                   "請用編輯器以正確的編碼開啟，另存為 UTF-8 後再試。"));
+                                   "請用點字編輯軟體或記事本以正確的編碼開啟，另存為「UTF-8」編碼後，再按「送出開始處理」。"));
     EXPECT_THAT(message, HasSubstr("它可以讀成 Big5（繁體中文）、GBK（簡體中文）、Shift_JIS（日文）、EUC-KR（韓文）"));
     EXPECT_THAT(message, HasSubstr("用 Big5（繁體中文） 和 Shift_JIS（日文） 整理的結果"));
     EXPECT_THAT(message, HasSubstr("從第 82 行起不同"));

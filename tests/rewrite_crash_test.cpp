@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "child_process.h"
 #include "fault_hook.h"
 #include "temp_dir.h"
 #include "velmora/engine.h"
@@ -159,6 +160,30 @@ TEST_P(RewriteCrash, KillAtAnyInstantLosesNothing)
     if (!unnamed_files) {
         EXPECT_GT(kills_while_the_copy_was_written, 0);
     }
+}
+
+// Killed right after room for the longer content is reserved, before the
+// file's first byte is written: the file is still exactly the original, not
+// the original followed by zero bytes, and its complete copy lies beside it.
+TEST(RewriteCrash, KillRightAfterTheReserveLeavesTheOriginalExactly)
+{
+    const std::string original = "p4#1\n\nbraille text  \n";
+    const TempDir dir;
+    const auto file = dir / "book.brl";
+    write_bytes(file, original);
+    const int status = testing::in_child_process([&] {
+        set_fault_hook([reserved = false](FileCall call) mutable {
+            if (reserved && call != FileCall::reserve) ::raise(SIGKILL);
+            reserved = reserved || call == FileCall::reserve;
+            return Fault{};
+        });
+        (void)myDelBrlPgsl(file);
+        return 0;
+    });
+    ASSERT_EQ(status, 128 + SIGKILL) << "the rewrite did not reach the reserve";
+    EXPECT_TRUE(read_bytes(file) == original) << "the file changed before its first byte was written";
+    EXPECT_EQ(testing::other_files(dir.path(), "book.brl"), std::vector<std::string>{"book.original.brl"});
+    EXPECT_TRUE(read_bytes(dir / "book.original.brl") == original);
 }
 
 INSTANTIATE_TEST_SUITE_P(Folders, RewriteCrash, ::testing::Bool(), [](const auto& info) {

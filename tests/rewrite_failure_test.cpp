@@ -152,7 +152,7 @@ TEST(RewriteFailure, BinaryFileIsRefusedAtItsFirstBlock)
         });
         message = failure_of(file);
     }
-    EXPECT_THAT(message, HasSubstr("不是純文字檔"));
+    EXPECT_THAT(message, HasSubstr("含有不是文字的內容"));
     EXPECT_THAT(message, HasSubstr("位元組位置 0 "));
     EXPECT_EQ(reads, 1);
 }
@@ -256,7 +256,9 @@ const SystemErrorCase kSystemErrorCases[] = {
                         "無法開啟這個檔案來讀取：", nullptr},
 #else
         SystemErrorCase{"ReadOnlyFile", FileCall::open, 2, EACCES, true,
-                        "這個檔案設為唯讀。請在檔案的內容中取消「唯讀」，再按「送出開始處理」。", "無法開啟檔案來寫入"},
+                        "這個檔案設為唯讀。請在檔案管理員中開啟檔案的「內容」，在「權限」分頁讓擁有者可以讀取和寫入"
+                        "（或在終端機執行 chmod u+w 加上檔名），再按「送出開始處理」。",
+                        "無法開啟檔案來寫入"},
         SystemErrorCase{"NoPermissionToRead", FileCall::open, 1, EACCES, false,
                         "您沒有讀取這個檔案的權限，或沒有開啟它所在資料夾的權限。", "無法開啟檔案來讀取"},
         SystemErrorCase{"NoPermissionToWrite", FileCall::open, 2, EPERM, false, "您沒有寫入這個檔案的權限",

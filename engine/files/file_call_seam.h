@@ -14,9 +14,9 @@ enum class FileCall {
     status,      // size, time and identity
     read,
     write,
-    reserve,     // room for a longer content
+    reserve,     // room for a longer content, with the length kept or not
     set_length,
-    flush,       // a file or folder to disk
+    flush,       // a file, a folder or a whole file system to disk
     link,        // a finished copy gets its lasting name
     remove,
     lock,        // against other writers (Windows)

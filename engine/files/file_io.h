@@ -69,8 +69,9 @@ public:
     /// (0 at the end); the error when the read fails.
     [[nodiscard]] virtual std::optional<SystemError> read_at(std::uint64_t offset, char* into, std::size_t count,
                                                              std::size_t& moved) = 0;
-    /// Makes the file `size` bytes long, so that a full disk is met before
-    /// any of its bytes changes.
+    /// Makes room for `size` bytes, so that a full disk is met before any of
+    /// its bytes changes: past its end with its length kept where the system
+    /// can, otherwise by making it that long with zero bytes past its old end.
     [[nodiscard]] virtual std::optional<SystemError> reserve(std::uint64_t size) = 0;
     /// Writes the bytes from the start, cuts the file to their length and
     /// flushes it to disk.
@@ -110,7 +111,8 @@ struct NewFileOutcome {
 };
 
 /// Writes the bytes to a new file under the first free lasting name, flushed
-/// to disk with its folder entry; never replaces or opens a file that exists.
+/// to disk with its folder entry (where the folder cannot be flushed, by a
+/// flush that writes the entry all the same); never replaces or opens a file that exists.
 /// The file gets its lasting name only once it is complete, and a part-made
 /// one is removed on failure. Where the system has them, it gets the
 /// permissions of `like` and, as far as the user may give them, its owner and group.

@@ -200,6 +200,11 @@ std::optional<std::filesystem::path> resolved_path(const std::filesystem::path& 
     return path;
 }
 
+// How a file system says it does not offer a call at all: some (shared
+// folders of virtual machines, some network shares) cannot flush a folder,
+// rename without replacing or reserve room without lengthening a file.
+bool not_offered(int error) { return error == EINVAL || error == ENOSYS || error == ENOTSUP || error == EOPNOTSUPP; }
+
 class PosixOpenedFile : public OpenedFile {
 public:
     PosixOpenedFile(int fd, const std::filesystem::path& file) : fd_(fd), file_(file) {}
@@ -222,8 +227,17 @@ public:
 
     [[nodiscard]] std::optional<SystemError> reserve(std::uint64_t size) override
     {
-        // Where the file system cannot allocate ahead, the C library writes
-        // zero bytes past the end instead; bytes within it stay as they are.
+        // Room past the end with the length kept: an end right after this
+        // leaves the file exactly as it was.
+        if (seam_call(FileCall::reserve, [&] {
+                return ::fallocate(fd_.get(), FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size));
+            }) == 0) {
+            return std::nullopt;
+        }
+        if (!not_offered(errno)) return SystemError{static_cast<unsigned long>(errno)};
+        // The file is made longer instead; where the file system cannot
+        // allocate ahead at all, the C library writes zero bytes past the end.
+        // Bytes within the old length stay as they are.
         const int result = seam_call(FileCall::reserve, [&] {
             const int error = ::posix_fallocate(fd_.get(), 0, static_cast<off_t>(size));
             errno = error;
@@ -308,21 +322,24 @@ NewFileOutcome removed_after(int error, int folder, const std::filesystem::path&
     return removed_after(failed(error), folder, name);
 }
 
-// How a file system says it does not offer a call at all: some (shared
-// folders of virtual machines, some network shares) cannot flush a folder,
-// where the file's own flush is all the system offers, or rename without replacing.
-bool not_offered(int error) { return error == EINVAL || error == ENOSYS || error == ENOTSUP || error == EOPNOTSUPP; }
-
-// The folder is flushed so that the new name survives a power cut. It is
-// held only as a path (O_PATH), which a flush cannot take: it is opened for
-// reading here, and a folder the user may write in but not list (a drop box)
-// is one whose flush is not offered to them.
-NewFileOutcome flushed_in_folder(int folder, const std::filesystem::path& name)
+// The folder is flushed so that the copy's new name survives a power cut
+// before the file's first byte is overwritten. The folder is held only as a
+// path (O_PATH), which a flush cannot take: it is opened for reading here.
+// Where that is refused (a folder the user may write in but not list, a drop
+// box) or the file system flushes no folder, the whole file system is flushed
+// through the copy (syncfs), which writes the folder's entry with everything
+// else; it costs more only where other programs have much unwritten.
+NewFileOutcome flushed_in_folder(int folder, int copy, const std::filesystem::path& name)
 {
     const FileDescriptor readable(
         seam_call(FileCall::open, [&] { return ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC); }));
-    if (readable.get() < 0) return made(name);
-    if (flush(readable.get()) != 0 && !not_offered(errno)) return removed_after(errno, folder, name);
+    if (readable.get() >= 0) {
+        if (flush(readable.get()) == 0) return made(name);
+        if (!not_offered(errno)) return removed_after(errno, folder, name);
+    }
+    if (seam_call(FileCall::flush, [&] { return ::syncfs(copy); }) != 0 && !not_offered(errno)) {
+        return removed_after(errno, folder, name);
+    }
     return made(name);
 }
 
@@ -367,7 +384,7 @@ NewFileOutcome link_first_free(int folder, int unnamed, std::span<const std::fil
         if (seam_call(FileCall::link, [&] {
                 return ::linkat(AT_FDCWD, self.c_str(), folder, name.filename().c_str(), AT_SYMLINK_FOLLOW);
             }) == 0) {
-            return flushed_in_folder(folder, name);
+            return flushed_in_folder(folder, unnamed, name);
         }
         if (errno != EEXIST) return failed(errno);
     }
@@ -426,7 +443,7 @@ NewFileOutcome create_and_rename(int folder, const NewFileNames& names, std::str
         if (const int error = write_and_flush(fd.get(), bytes)) return removed_after(error, folder, passing);
         for (const std::filesystem::path& name : names.lasting) {
             const int error = rename_without_replacing(folder, passing, name);
-            if (error == 0) return flushed_in_folder(folder, name);
+            if (error == 0) return flushed_in_folder(folder, fd.get(), name);
             if (error != EEXIST) return removed_after(error, folder, passing);
         }
         return removed_after(NewFileOutcome{}, folder, passing);  // every lasting name is taken

@@ -201,6 +201,20 @@ bool set_end_of_file(HANDLE handle, std::uint64_t size)
     return SetFileInformationByHandle(handle, FileEndOfFileInfo, &end, sizeof end) != 0;
 }
 
+// Allocates room for `size` bytes without changing the file's length.
+bool set_allocation(HANDLE handle, std::uint64_t size)
+{
+    FILE_ALLOCATION_INFO allocation{};
+    allocation.AllocationSize.QuadPart = static_cast<LONGLONG>(size);
+    return SetFileInformationByHandle(handle, FileAllocationInfo, &allocation, sizeof allocation) != 0;
+}
+
+// How a file system says it cannot allocate room apart from the length.
+bool reserve_not_offered(DWORD error)
+{
+    return error == ERROR_INVALID_FUNCTION || error == ERROR_NOT_SUPPORTED || error == ERROR_INVALID_PARAMETER;
+}
+
 // Whether the file goes when its last handle closes, even if this process is ended.
 bool set_delete_on_close(HANDLE handle, bool remove)
 {
@@ -294,6 +308,11 @@ public:
 
     [[nodiscard]] std::optional<SystemError> reserve(std::uint64_t size) override
     {
+        // Room past the end with the length kept: an end right after this
+        // leaves the file exactly as it was.
+        if (seam_call(FileCall::reserve, [&] { return set_allocation(handle_.get(), size); })) return std::nullopt;
+        if (!reserve_not_offered(GetLastError())) return SystemError{GetLastError()};
+        // The file is made longer instead, with zero bytes past its old end.
         if (!seam_call(FileCall::reserve, [&] { return set_end_of_file(handle_.get(), size); })) {
             return SystemError{GetLastError()};
         }
@@ -368,18 +387,27 @@ bool not_offered(DWORD error)
            error == ERROR_ACCESS_DENIED;
 }
 
-// The folder is flushed so that the new name survives a power cut: write
-// through holds only for moves made as a copy. Flushing a folder takes a
-// handle that may write to it (NTFS); one that cannot be opened so is one
-// whose flush is not offered.
+// The folder is flushed so that the copy's new name survives a power cut
+// before the file's first byte is overwritten: write through holds only for
+// moves made as a copy. Flushing a folder takes a handle that may write to
+// it (NTFS); one that cannot be opened so is one whose flush is not offered.
+// There the copy is flushed again under its new name: NTFS writes its log,
+// which holds the rename, with a file's flush, and FAT the file's entry in
+// its folder.
 NewFileOutcome flushed_in_folder(const std::filesystem::path& name)
 {
     const std::filesystem::path folder = name.has_parent_path() ? name.parent_path() : std::filesystem::path(".");
     const FileHandle handle(create_file(FileCall::open, folder, GENERIC_WRITE,
                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_EXISTING,
                                         FILE_FLAG_BACKUP_SEMANTICS));
-    if (handle.valid() && !flush(handle.get()) && !not_offered(GetLastError())) {
-        return removed_after(failed(GetLastError()), name);
+    if (handle.valid()) {
+        if (flush(handle.get())) return {name, std::nullopt, false, std::nullopt, {}};
+        if (!not_offered(GetLastError())) return removed_after(failed(GetLastError()), name);
+    }
+    const FileHandle copy(create_file(FileCall::open, name, GENERIC_WRITE,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_EXISTING));
+    if (!copy.valid() || !flush(copy.get())) {
+        if (!not_offered(GetLastError())) return removed_after(failed(GetLastError()), name);
     }
     return {name, std::nullopt, false, std::nullopt, {}};
 }

@@ -87,7 +87,8 @@ OrFailure<Rewritten> rewrite_file_in_place(const std::filesystem::path& file, co
     guard.hand_over();
     if (refusal) return without_copy(copy, *std::move(refusal));
 
-    // Room first, so that a full disk is met before any byte of the file changes.
+    // Room first, so that a full disk is met before any byte of the file changes;
+    // past its end where the system can, so that an end right here leaves it as it was.
     std::optional<SystemError> error;
     if (replacement.size() > original.bytes.size()) error = target.reserve(replacement.size());
     if (!error) error = target.replace_content(replacement);

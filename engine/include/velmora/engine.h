@@ -32,12 +32,24 @@ public:
         : std::runtime_error(message), reason_(std::make_shared<const std::string>(std::move(reason)))
     {
     }
+    /// The same, with `batch_reason` also said for batch mode's results (處理結果),
+    /// where the next step is to fix the file, press 「只留下未完成的檔案」 and start again.
+    CleanupError(const std::string& message, std::string reason, std::string batch_reason)
+        : CleanupError(message, std::move(reason))
+    {
+        batch_reason_ = std::make_shared<const std::string>(std::move(batch_reason));
+    }
     /// The message for a place that names the file already; what() when the
     /// failure is about no file in particular.
     [[nodiscard]] const char* reason() const noexcept { return reason_ ? reason_->c_str() : what(); }
+    /// The message for batch mode's table of results, which names the file
+    /// already and has its own next step; reason() when none was made for it.
+    [[nodiscard]] const char* batch_reason() const noexcept { return batch_reason_ ? batch_reason_->c_str() : reason(); }
 
 private:
-    std::shared_ptr<const std::string> reason_;  // shared: copying an exception must not throw
+    // Shared: copying an exception must not throw.
+    std::shared_ptr<const std::string> reason_;
+    std::shared_ptr<const std::string> batch_reason_;
 };
 
 /// A character encoding as the detector names it, or none when it has no guess.
