@@ -4,6 +4,7 @@
 #include "listing/file_chooser.h"
 #include "listing/file_drop_target.h"
 #include "listing/file_list.h"
+#include "listing/list_additions.h"
 #include "platform/platform.h"
 #include "results/results_dialog.h"
 #include "velmora/engine.h"
@@ -19,6 +20,7 @@
 #include <wx/utils.h>
 
 #include <exception>
+#include <functional>
 #include <iostream>
 #include <new>
 #include <string_view>
@@ -75,6 +77,7 @@ MainFrame::MainFrame(FileCleaner cleaner) : wxFrame(nullptr, wxID_ANY, "Velmora"
                               wxTE_MULTILINE);
     chkBatch = new wxCheckBox(panel, wxID_ANY, wxString::FromUTF8("整批處理，最後列出結果"));
     btnSelect = new wxButton(panel, wxID_ANY, wxString::FromUTF8("選擇檔案"));
+    btnSelectFolder = new wxButton(panel, wxID_ANY, wxString::FromUTF8("選擇資料夾"));
     btnRun = new wxButton(panel, wxID_ANY, wxString::FromUTF8(kStartLabel));
     gauge = new wxGauge(panel, wxID_ANY, 1);
     // A long path is shortened in its middle, so its folder and its name both show.
@@ -84,7 +87,11 @@ MainFrame::MainFrame(FileCleaner cleaner) : wxFrame(nullptr, wxID_ANY, "Velmora"
     vbox->Add(label, 0, wxALL, 5);
     vbox->Add(txtFiles, 1, wxEXPAND | wxALL, 5);
     vbox->Add(chkBatch, 0, wxALL, 5);
-    vbox->Add(btnSelect, 0, wxALL, 5);
+    // Files and folders are chosen side by side; a drop takes either.
+    auto* chooseRow = new wxBoxSizer(wxHORIZONTAL);
+    chooseRow->Add(btnSelect, 0, wxALL, 5);
+    chooseRow->Add(btnSelectFolder, 0, wxALL, 5);
+    vbox->Add(chooseRow, 0, 0, 0);
     vbox->Add(btnRun, 0, wxALL, 5);
     vbox->Add(gauge, 0, wxEXPAND | wxALL, 5);
     vbox->Add(lblProgress, 0, wxEXPAND | wxALL, 5);
@@ -93,9 +100,10 @@ MainFrame::MainFrame(FileCleaner cleaner) : wxFrame(nullptr, wxID_ANY, "Velmora"
     panel->SetSizer(vbox);
 
     name_after_label(*txtFiles, *label);
-    accept_file_drops(*panel, *txtFiles);
+    accept_file_drops(*panel, *txtFiles, [this](const wxArrayString& paths) { addToList(paths, true); });
 
     btnSelect->Bind(wxEVT_BUTTON, &MainFrame::onSelectFiles, this);
+    btnSelectFolder->Bind(wxEVT_BUTTON, &MainFrame::onSelectFolders, this);
     btnRun->Bind(wxEVT_BUTTON, &MainFrame::onProcess, this);
     Bind(wxEVT_CLOSE_WINDOW, &MainFrame::onClose, this);
     progressTimer.SetOwner(this);
@@ -123,9 +131,33 @@ void MainFrame::closingAfter(Work work)
 void MainFrame::onSelectFiles(wxCommandEvent&)
 {
     closingAfter([this] {
-        if (const auto chosen = choose_brl_files(this)) {
-            txtFiles->SetValue(merge_into_file_list(txtFiles->GetValue(), *chosen));
+        if (const auto chosen = choose_brl_files(this, chooserFolder.start(txtFiles->GetValue()))) {
+            chooserFolder.chosen(*chosen);
+            addToList(*chosen, false);
         }
+    });
+}
+
+void MainFrame::onSelectFolders(wxCommandEvent&)
+{
+    closingAfter([this] {
+        if (const auto chosen = choose_folders(this, chooserFolder.start(txtFiles->GetValue()))) {
+            chooserFolder.chosen(*chosen);
+            addToList(*chosen, false);
+        }
+    });
+}
+
+void MainFrame::addToList(const wxArrayString& paths, bool dropped)
+{
+    if (!dropped) {
+        add_to_file_list(*txtFiles, paths, [](const std::function<void()>& part) { part(); });
+        return;
+    }
+    // The file manager waits for the drop to end: what may wait for the
+    // user comes after it, as a handler of its own.
+    add_to_file_list(*txtFiles, paths, [this](std::function<void()> part) {
+        CallAfter([this, part = std::move(part)] { closingAfter(part); });
     });
 }
 
@@ -231,6 +263,7 @@ void MainFrame::setRunning(bool running)
     txtFiles->Enable(!running);
     chkBatch->Enable(!running);
     btnSelect->Enable(!running);
+    btnSelectFolder->Enable(!running);
     btnRun->SetLabel(wxString::FromUTF8(running ? "停止" : kStartLabel));
     btnRun->Enable();
     gauge->Show(running);

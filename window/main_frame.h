@@ -3,6 +3,7 @@
 #pragma once
 
 #include "batch/batch_worker.h"
+#include "listing/file_chooser.h"
 
 #include <wx/frame.h>
 #include <wx/timer.h>
@@ -26,6 +27,8 @@ public:
 
     /// Merges the files chosen in a dialog into the list.
     void onSelectFiles(wxCommandEvent& event);
+    /// Adds the BRL files in the folders chosen in a dialog to the list, as dropped folders are.
+    void onSelectFolders(wxCommandEvent& event);
     /// Cleans every listed file: reporting each step in a message box, or in
     /// batch mode on a thread of its own with the results at the end; while a
     /// batch-mode run goes on, asks it to stop.
@@ -43,6 +46,8 @@ private:
     template <class Work>
     void closingAfter(Work work);
 
+    /// Adds dropped or chosen paths to the list, folders walked for their BRL files.
+    void addToList(const wxArrayString& paths, bool dropped);
     void processOneByOne();
     void startBatchMode();
     void showProgress(wxTimerEvent& event);
@@ -56,6 +61,8 @@ private:
     wxTextCtrl* txtFiles;
     wxCheckBox* chkBatch;
     wxButton* btnSelect;
+    wxButton* btnSelectFolder;
+    ChooserFolder chooserFolder;
     wxButton* btnRun;
     wxGauge* gauge;
     wxStaticText* lblProgress;
