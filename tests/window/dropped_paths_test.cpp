@@ -72,7 +72,7 @@ TEST(DroppedPaths, UnreadableFoldersAreNamedAfterTheEmptyOnes)
     dropped.unreadable = {"/d/closed"};
     EXPECT_EQ(folders_left_out(dropped).utf8_string(),
               "資料夾「/d/empty」裡沒有 BRL 檔案。\n\n資料夾「/d/empty2」裡沒有 BRL 檔案。\n\n"
-              "無法讀取資料夾「/d/closed」，其中的 BRL 檔案沒有全部加入。請確認你有權限開啟這個資料夾，再拖放一次。");
+              "無法讀取資料夾「/d/closed」，其中的 BRL 檔案沒有全部加入。請確認你有權限開啟這個資料夾，再拖放或選擇一次。");
 }
 
 // A name with a line break would be read from the list as two lines: a

@@ -225,20 +225,18 @@ TEST(FolderWalkOnWindows, FilesMarkedHiddenAreSkipped)
 TEST(FolderWalkOnPosix, UnreadableSubfolderIsSkippedAndNamed)
 {
     const testing::TempDir dir;
-    fs::create_directory(dir / "closed");
-    testing::write_bytes(dir / "closed" / "x.brl", "a\n");
-    testing::write_bytes(dir / "open.brl", "a\n");
-    fs::permissions(dir / "closed", fs::perms::none);
-    std::error_code error;
-    fs::directory_iterator probe(dir / "closed", error);
-    if (!error) {
-        fs::permissions(dir / "closed", fs::perms::owner_all);
-        GTEST_SKIP() << "this user reads folders whatever their permissions (root)";
-    }
-    const FolderListing listing = list_brl_files(dir.path());
-    fs::permissions(dir / "closed", fs::perms::owner_all);
-    EXPECT_EQ(listing.files, std::vector<fs::path>{dir / "open.brl"});
-    EXPECT_EQ(listing.unreadable, std::vector<fs::path>{dir / "closed"});
+    fs::create_directories(dir / "book" / "closed");
+    testing::write_bytes(dir / "book" / "closed" / "x.brl", "a\n");
+    testing::write_bytes(dir / "book" / "open.brl", "a\n");
+    fs::permissions(dir / "book" / "closed", fs::perms::none);
+    const int status = testing::in_child_process([&] {
+        if (!testing::become_ordinary_user()) return 10;
+        const FolderListing listing = list_brl_files(dir / "book");
+        if (listing.files != std::vector<fs::path>{dir / "book" / "open.brl"}) return 11;
+        return listing.unreadable == std::vector<fs::path>{dir / "book" / "closed"} ? 0 : 12;
+    });
+    fs::permissions(dir / "book" / "closed", fs::perms::owner_all);
+    EXPECT_EQ(status, 0) << "10: could not become an ordinary user; 11: files; 12: not named";
 }
 
 // A link to a folder behind one the user may not open: what it holds cannot

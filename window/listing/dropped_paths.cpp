@@ -85,7 +85,7 @@ wxString folders_left_out(const DroppedPaths& dropped)
     }
     for (const wxString& folder : dropped.unreadable) {
         add(wxString::FromUTF8("無法讀取資料夾「") + folder +
-            wxString::FromUTF8("」，其中的 BRL 檔案沒有全部加入。請確認你有權限開啟這個資料夾，再拖放一次。"));
+            wxString::FromUTF8("」，其中的 BRL 檔案沒有全部加入。請確認你有權限開啟這個資料夾，再拖放或選擇一次。"));
     }
     return text;
 }

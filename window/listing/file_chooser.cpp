@@ -17,9 +17,9 @@ wxString ChooserFolder::start(const wxString& fileList) const
     const std::vector<wxString> listed = listed_paths(fileList);
     if (listed.empty()) return {};
     for (const ListedFile& file : files_named_by(listed.front())) {
-        const std::filesystem::path folder = std::filesystem::absolute(file.path).parent_path();
         std::error_code error;
-        if (std::filesystem::is_directory(folder, error)) return path_entry(folder);
+        const std::filesystem::path folder = std::filesystem::absolute(file.path, error).parent_path();
+        if (!error && std::filesystem::is_directory(folder, error)) return path_entry(folder);
     }
     return {};
 }
