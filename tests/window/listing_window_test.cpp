@@ -110,7 +110,8 @@ protected:
     int OnInvoked(wxDirDialog* dialog) const override
     {
         EXPECT_EQ(dialog->GetMessage().utf8_string(), "選擇資料夾");
-        EXPECT_TRUE(dialog->HasFlag(wxDD_MULTIPLE));
+        EXPECT_TRUE(gtk_file_chooser_get_select_multiple(GTK_FILE_CHOOSER(dialog->GetHandle())))
+            << "several folders at once";
         EXPECT_EQ(opening_folder(*dialog), opensIn_.string());
         choose(*dialog, choice_);
         return wxID_OK;
