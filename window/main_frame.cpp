@@ -8,6 +8,7 @@
 #include "listing/file_chooser.h"
 #include "listing/file_drop_target.h"
 #include "listing/file_list.h"
+#include "listing/list_additions.h"
 #include "platform/platform.h"
 #include "results/results_dialog.h"
 #include "velmora/engine.h"
@@ -24,6 +25,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <functional>
 #include <iostream>
 #include <new>
 #include <string_view>
@@ -85,6 +87,7 @@ MainFrame::MainFrame(FileOperations fileOperations)
                               wxTE_MULTILINE);
     chkBatch = new wxCheckBox(panel, wxID_ANY, wxString::FromUTF8("整批處理，最後列出結果"));
     btnSelect = new wxButton(panel, wxID_ANY, wxString::FromUTF8("選擇檔案"));
+    btnSelectFolder = new wxButton(panel, wxID_ANY, wxString::FromUTF8("選擇資料夾"));
     // Which program this is, seen before anything is written: the two differ only in these rules.
     auto* lblRules = new wxStaticText(panel, wxID_ANY, rules_line());
     btnRun = new wxButton(panel, wxID_ANY, wxString::FromUTF8(kStartLabel));
@@ -99,7 +102,11 @@ MainFrame::MainFrame(FileOperations fileOperations)
     vbox->Add(label, 0, wxALL, 5);
     vbox->Add(txtFiles, 1, wxEXPAND | wxALL, 5);
     vbox->Add(chkBatch, 0, wxALL, 5);
-    vbox->Add(btnSelect, 0, wxALL, 5);
+    // Files and folders are chosen side by side; a drop takes either.
+    auto* chooseRow = new wxBoxSizer(wxHORIZONTAL);
+    chooseRow->Add(btnSelect, 0, wxALL, 5);
+    chooseRow->Add(btnSelectFolder, 0, wxALL, 5);
+    vbox->Add(chooseRow, 0, 0, 0);
     vbox->Add(lblRules, 0, wxLEFT | wxRIGHT | wxTOP, 5);
     auto* runRow = new wxBoxSizer(wxHORIZONTAL);
     runRow->Add(btnRun, 0, wxALL, 5);
@@ -114,9 +121,10 @@ MainFrame::MainFrame(FileOperations fileOperations)
     panel->SetSizer(vbox);
 
     name_after_label(*txtFiles, *label);
-    accept_file_drops(*panel, *txtFiles);
+    accept_file_drops(*panel, *txtFiles, [this](const wxArrayString& paths) { addToList(paths, true); });
 
     btnSelect->Bind(wxEVT_BUTTON, &MainFrame::onSelectFiles, this);
+    btnSelectFolder->Bind(wxEVT_BUTTON, &MainFrame::onSelectFolders, this);
     btnRun->Bind(wxEVT_BUTTON, &MainFrame::onProcess, this);
     btnPreview->Bind(wxEVT_BUTTON, &MainFrame::onPreview, this);
     btnLastResults->Bind(wxEVT_BUTTON, &MainFrame::onLastResults, this);
@@ -147,9 +155,33 @@ void MainFrame::closingAfter(Work work)
 void MainFrame::onSelectFiles(wxCommandEvent&)
 {
     closingAfter([this] {
-        if (const auto chosen = choose_brl_files(this)) {
-            txtFiles->SetValue(merge_into_file_list(txtFiles->GetValue(), *chosen));
+        if (const auto chosen = choose_brl_files(this, chooserFolder.start(txtFiles->GetValue()))) {
+            chooserFolder.chosen(*chosen);
+            addToList(*chosen, false);
         }
+    });
+}
+
+void MainFrame::onSelectFolders(wxCommandEvent&)
+{
+    closingAfter([this] {
+        if (const auto chosen = choose_folders(this, chooserFolder.start(txtFiles->GetValue()))) {
+            chooserFolder.chosen(*chosen);
+            addToList(*chosen, false);
+        }
+    });
+}
+
+void MainFrame::addToList(const wxArrayString& paths, bool dropped)
+{
+    if (!dropped) {
+        add_to_file_list(*txtFiles, paths, [](const std::function<void()>& part) { part(); });
+        return;
+    }
+    // The file manager waits for the drop to end: what may wait for the
+    // user comes after it, as a handler of its own.
+    add_to_file_list(*txtFiles, paths, [this](std::function<void()> part) {
+        CallAfter([this, part = std::move(part)] { closingAfter(part); });
     });
 }
 
@@ -308,6 +340,7 @@ void MainFrame::setRunning(bool isRunning)
     txtFiles->Enable(!isRunning);
     chkBatch->Enable(!isRunning);
     btnSelect->Enable(!isRunning);
+    btnSelectFolder->Enable(!isRunning);
     btnLastResults->Enable(!isRunning);
     wxButton* const stop = buttonOf(running);
     wxButton* const other = stop == btnRun ? btnPreview : btnRun;

@@ -6,6 +6,7 @@
 #include "batch/batch_results.h"
 #include "batch/batch_worker.h"
 #include "batch/file_operations.h"
+#include "listing/file_chooser.h"
 
 #include <wx/frame.h>
 #include <wx/timer.h>
@@ -31,6 +32,8 @@ public:
 
     /// Merges the files chosen in a dialog into the list.
     void onSelectFiles(wxCommandEvent& event);
+    /// Adds the BRL files in the folders chosen in a dialog to the list, as dropped folders are.
+    void onSelectFolders(wxCommandEvent& event);
     /// Cleans every listed file: reporting each step in a message box, or in
     /// batch mode on a thread of its own with the results at the end; while a
     /// batch-mode run goes on, asks it to stop.
@@ -55,6 +58,8 @@ private:
     template <class Work>
     void closingAfter(Work work);
 
+    /// Adds dropped or chosen paths to the list, folders walked for their BRL files.
+    void addToList(const wxArrayString& paths, bool dropped);
     void processOneByOne();
     void startRun(RunKind kind, BatchJob job, std::size_t count);
     void startCleaning(std::vector<wxString> paths);
@@ -71,6 +76,8 @@ private:
     wxTextCtrl* txtFiles;
     wxCheckBox* chkBatch;
     wxButton* btnSelect;
+    wxButton* btnSelectFolder;
+    ChooserFolder chooserFolder;
     wxButton* btnRun;
     wxButton* btnPreview;
     wxButton* btnLastResults;

@@ -1,8 +1,12 @@
 #include "listing/file_list.h"
+#include "platform/platform.h"
+#include "temp_dir.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace velmora {
@@ -86,9 +90,66 @@ INSTANTIATE_TEST_SUITE_P(
         MergeCase{"into_empty_list", "", {"/d/a.brl", "/d/b.brl"}, "/d/a.brl\n/d/b.brl"},
         MergeCase{"identical_entry_adds_nothing", "/d/a.brl\n/d/b.brl", {"/d/b.brl"}, "/d/a.brl\n/d/b.brl"},
         MergeCase{"case_differs_both_stay", "/d/A.brl", {"/d/a.brl"}, "/d/A.brl\n/d/a.brl"},
-        MergeCase{"typed_spaces_kept_and_chosen_added", " /d/a.brl \n", {"/d/a.brl"}, " /d/a.brl \n/d/a.brl"},
+        MergeCase{"typed_spaces_kept_and_same_path_not_added", " /d/a.brl \n", {"/d/a.brl"}, " /d/a.brl "},
+        MergeCase{"typed_twice_with_spaces_both_stay", "/d/a.brl\n /d/a.brl", {}, "/d/a.brl\n /d/a.brl"},
+        MergeCase{"quoted_and_address_of_a_missing_file_not_added", "/d/a.brl", {"\"/d/a.brl\"", "file:///d/a.brl"},
+                  "/d/a.brl"},
         MergeCase{"typed_blanks_and_repeats_removed", "x\r\n\r\n  \nx\u2029y\n", {}, "x\ny"},
         MergeCase{"repeated_choice_kept_once", "x", {"/d/c.brl", "/d/c.brl", "x"}, "x\n/d/c.brl"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// One file, spelt as users paste it or reached another way: the list keeps
+// the spelling it had and adds no other.
+struct SpellingCase {
+    const char* name;
+    std::string (*spell)(const std::filesystem::path& file);
+};
+
+std::string native_text(const std::filesystem::path& path)
+{
+    return path_entry(path).utf8_string();
+}
+
+class OneFileManySpellings : public ::testing::TestWithParam<SpellingCase> {};
+
+TEST_P(OneFileManySpellings, ListedOnce)
+{
+    const testing::TempDir dir;
+    const std::filesystem::path file = dir / "book.brl";
+    testing::write_bytes(file, "a\n");
+    std::error_code error;
+    std::filesystem::create_symlink(file, dir / "link.brl", error);
+    if (error && std::string(GetParam().name) == "link") {
+        GTEST_SKIP() << "this system cannot make symbolic links (wine cannot, nor MinGW's std::filesystem)";
+    }
+    const wxString plain = path_entry(file);
+    const wxString other = wxString::FromUTF8(GetParam().spell(file));
+    ASSERT_NE(other, plain);
+
+    wxArrayString chosen;
+    chosen.push_back(other);
+    EXPECT_EQ(merge_into_file_list(plain, chosen), plain) << "typed plain, then added";
+    chosen.clear();
+    chosen.push_back(plain);
+    EXPECT_EQ(merge_into_file_list(other, chosen), other) << "typed so, then the plain path added";
+    chosen.push_back(other);
+    EXPECT_EQ(merge_into_file_list(wxString(), chosen), plain) << "both added at once";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Spellings, OneFileManySpellings,
+    ::testing::Values(
+        SpellingCase{"quoted", [](const std::filesystem::path& file) { return "\"" + native_text(file) + "\""; }},
+        SpellingCase{"trailing_space", [](const std::filesystem::path& file) { return native_text(file) + " "; }},
+        SpellingCase{"file_address",
+                     [](const std::filesystem::path& file) {
+                         const std::string generic = file.generic_string();
+                         return "file://" + std::string(generic.front() == '/' ? "" : "/") + generic;
+                     }},
+        SpellingCase{"link", [](const std::filesystem::path& file) { return native_text(file.parent_path() / "link.brl"); }},
+        SpellingCase{"through_dot_folder", [](const std::filesystem::path& file) {
+                         return native_text(file.parent_path() / "." / file.filename());
+                     }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

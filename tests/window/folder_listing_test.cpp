@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <system_error>
 #include <utility>
@@ -12,6 +14,8 @@
 #ifdef _WIN32
 #include "windows_api.h"
 #else
+#include "child_process.h"
+
 #include <unistd.h>
 #endif
 
@@ -60,6 +64,29 @@ INSTANTIATE_TEST_SUITE_P(
                       OrderCase{"same_value_leading_zero_first", "p01.brl", "p1.brl"},
                       OrderCase{"ascii_before_chinese", "z.brl", "一.brl"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Names that agree but for width, case or leading zeros, and digits beside
+// Chinese numerals: sorted from every starting order, they come out in one.
+TEST(NaturalOrder, EveryStartingOrderSortsToTheSameOrder)
+{
+    std::vector<std::u32string> names;
+    for (const char* name : {"第１課", "第1課 複習", "第一課", "第1課", "a2", "a02", "a10", "A2"}) {
+        names.push_back(name_code_points(native(name)));
+    }
+    std::sort(names.begin(), names.end());  // the first permutation
+    std::vector<std::u32string> expected;
+    for (const char* name : {"A2", "a02", "a2", "a10", "第1課", "第１課", "第1課 複習", "第一課"}) {
+        expected.push_back(name_code_points(native(name)));
+    }
+    int permutations = 0;
+    do {
+        std::vector<std::u32string> sorted = names;
+        std::sort(sorted.begin(), sorted.end(), comes_before);
+        ASSERT_EQ(sorted, expected) << "from permutation " << permutations;
+        ++permutations;
+    } while (std::next_permutation(names.begin(), names.end()));
+    EXPECT_EQ(permutations, 40320);
+}
 
 TEST(NaturalOrder, BytesThatAreNotUtf8StillHaveTheirPlace)
 {
@@ -145,11 +172,39 @@ INSTANTIATE_TEST_SUITE_P(
                  {"vol1/a.brl"},
                  {{"alias", "vol1"}, {"zz", "vol1"}},
                  {"alias/a.brl"}},
-        TreeCase{"file_link_kept_and_dangling_one_skipped",
+        TreeCase{"link_to_a_listed_file_adds_nothing_and_dangling_one_skipped",
                  {"vol1/a.brl"},
                  {{"link.brl", "vol1/a.brl"}, {"gone.brl", "nowhere.brl"}},
-                 {"vol1/a.brl", "link.brl"}}),
+                 {"vol1/a.brl"}},
+        TreeCase{"file_listed_under_the_first_name_met", {"b.brl"}, {{"a.brl", "b.brl"}}, {"a.brl"}},
+        TreeCase{"folder_link_out_of_the_dropped_folder_not_followed",
+                 {"in.brl", "../elsewhere/out.brl"},
+                 {{"away", "../elsewhere"}},
+                 {"in.brl"}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FolderWalk, DroppedFolderThatIsALinkIsWalked)
+{
+    const testing::TempDir dir;
+    fs::create_directory(dir / "book");
+    testing::write_bytes(dir / "book" / "a.brl", "a\n");
+    if (!can_make_links(dir.path())) GTEST_SKIP() << "this system cannot make symbolic links";
+    fs::create_directory_symlink("book", dir / "linked");
+    EXPECT_EQ(list_brl_files(dir / "linked").files, std::vector<fs::path>{dir / "linked" / "a.brl"});
+}
+
+TEST(FolderWalk, StopsWhenAsked)
+{
+    const testing::TempDir dir;
+    testing::write_bytes(dir / "a.brl", "a\n");
+    WalkControl control;
+    EXPECT_EQ(list_brl_files(dir.path(), control).files.size(), 1U);
+    EXPECT_EQ(control.found, 1U);
+    control.stop = true;
+    const FolderListing stopped = list_brl_files(dir.path(), control);
+    EXPECT_TRUE(stopped.stopped);
+    EXPECT_TRUE(stopped.files.empty());
+}
 
 #ifdef _WIN32
 TEST(FolderWalkOnWindows, FilesMarkedHiddenAreSkipped)
@@ -170,20 +225,38 @@ TEST(FolderWalkOnWindows, FilesMarkedHiddenAreSkipped)
 TEST(FolderWalkOnPosix, UnreadableSubfolderIsSkippedAndNamed)
 {
     const testing::TempDir dir;
-    fs::create_directory(dir / "closed");
-    testing::write_bytes(dir / "closed" / "x.brl", "a\n");
-    testing::write_bytes(dir / "open.brl", "a\n");
-    fs::permissions(dir / "closed", fs::perms::none);
-    std::error_code error;
-    fs::directory_iterator probe(dir / "closed", error);
-    if (!error) {
-        fs::permissions(dir / "closed", fs::perms::owner_all);
-        GTEST_SKIP() << "this user reads folders whatever their permissions (root)";
-    }
-    const FolderListing listing = list_brl_files(dir.path());
+    fs::create_directories(dir / "book" / "closed");
+    testing::write_bytes(dir / "book" / "closed" / "x.brl", "a\n");
+    testing::write_bytes(dir / "book" / "open.brl", "a\n");
+    fs::permissions(dir / "book" / "closed", fs::perms::none);
+    const int status = testing::in_child_process([&] {
+        if (!testing::become_ordinary_user()) return 10;
+        const FolderListing listing = list_brl_files(dir / "book");
+        if (listing.files != std::vector<fs::path>{dir / "book" / "open.brl"}) return 11;
+        return listing.unreadable == std::vector<fs::path>{dir / "book" / "closed"} ? 0 : 12;
+    });
+    fs::permissions(dir / "book" / "closed", fs::perms::owner_all);
+    EXPECT_EQ(status, 0) << "10: could not become an ordinary user; 11: files; 12: not named";
+}
+
+// A link to a folder behind one the user may not open: what it holds cannot
+// be known, so the link is named rather than passed over.
+TEST(FolderWalkOnPosix, LinkWhoseTargetCannotBeLookedAtIsNamed)
+{
+    const testing::TempDir dir;
+    fs::create_directories(dir / "closed" / "inner");
+    testing::write_bytes(dir / "closed" / "inner" / "x.brl", "a\n");
     fs::permissions(dir / "closed", fs::perms::owner_all);
-    EXPECT_EQ(listing.files, std::vector<fs::path>{dir / "open.brl"});
-    EXPECT_EQ(listing.unreadable, std::vector<fs::path>{dir / "closed"});
+    fs::create_directory(dir / "book");
+    testing::write_bytes(dir / "book" / "in.brl", "a\n");
+    fs::create_directory_symlink("../closed/inner", dir / "book" / "link");
+    const int status = testing::in_child_process([&] {
+        if (!testing::become_ordinary_user()) return 10;
+        const FolderListing listing = list_brl_files(dir / "book");
+        if (listing.files != std::vector<fs::path>{dir / "book" / "in.brl"}) return 11;
+        return listing.unreadable == std::vector<fs::path>{dir / "book" / "link"} ? 0 : 12;
+    });
+    EXPECT_EQ(status, 0) << "10: could not become an ordinary user; 11: files; 12: not named";
 }
 
 TEST(FolderWalkOnPosix, NameThatIsNotUtf8IsListedAsItsBytes)

@@ -357,14 +357,29 @@ TEST_F(MainFrameTest, LayoutHasTheFourItemsAndTheBatchModeBox)
     const Item items[] = {{"輸入或貼上檔案路徑（一行一個）：", 0, wxALL, true},
                           {"", 1, wxEXPAND | wxALL, true},
                           {kBatchMode, 0, wxALL, true},
-                          {kChoose, 0, wxALL, true},
+                          {"", 0, 0, true},  // the row of the two choosing buttons, below
                           {"本程式（velmora-a）的替換規則：「p#.」改為「p4#」、「{,' 」改為「{,'」", 0,
                            wxLEFT | wxRIGHT | wxTOP, true},
-                          {"", 0, 0, true},
+                          {"", 0, 0, true},  // the row of the run buttons, below
                           {"", 0, wxEXPAND | wxALL, false},
                           {"", 0, wxEXPAND | wxALL, false}};
     for (std::size_t i = 0; i < 8; ++i) {
         const wxSizerItem* item = vbox->GetItem(i);
+        if (i == 3) {
+            ASSERT_TRUE(item->IsSizer());
+            EXPECT_EQ(item->GetProportion(), 0);
+            EXPECT_EQ(item->GetFlag(), 0);
+            wxSizer* row = item->GetSizer();
+            ASSERT_EQ(row->GetItemCount(), 2U);
+            for (std::size_t k = 0; k < 2; ++k) {
+                const wxWindow* button = row->GetItem(k)->GetWindow();
+                ASSERT_NE(dynamic_cast<const wxButton*>(button), nullptr) << k;
+                EXPECT_EQ(button->GetLabel().utf8_string(), k == 0 ? kChoose : "選擇資料夾");
+                EXPECT_EQ(row->GetItem(k)->GetFlag(), wxALL);
+                EXPECT_EQ(row->GetItem(k)->GetBorder(), 5);
+            }
+            continue;
+        }
         EXPECT_EQ(item->GetProportion(), items[i].proportion) << i;
         EXPECT_EQ(item->GetFlag(), items[i].flags) << i;
         if (!item->IsWindow()) continue;
@@ -375,7 +390,6 @@ TEST_F(MainFrameTest, LayoutHasTheFourItemsAndTheBatchModeBox)
     EXPECT_NE(dynamic_cast<wxStaticText*>(vbox->GetItem(std::size_t{0})->GetWindow()), nullptr);
     EXPECT_EQ(vbox->GetItem(1)->GetWindow(), &list());
     EXPECT_EQ(vbox->GetItem(2)->GetWindow(), &batchMode());
-    EXPECT_NE(dynamic_cast<wxButton*>(vbox->GetItem(3)->GetWindow()), nullptr);
     EXPECT_NE(dynamic_cast<wxStaticText*>(vbox->GetItem(4)->GetWindow()), nullptr);
     // Start, preview, and the last results, which show only after a batch-mode run.
     wxSizer* runRow = vbox->GetItem(5)->GetSizer();
@@ -1024,7 +1038,8 @@ TEST_F(MainFrameTest, NameThatIsNotUtf8ReachesTheFile)
     auto* target = dynamic_cast<wxFileDropTarget*>(list().GetDropTarget());
     ASSERT_NE(target, nullptr);
     ASSERT_EQ(dropped.GetFilenames().size(), 1U);
-    const wxString shown = dropped.GetFilenames()[0];
+    // Shown as messages name it, not with the toolkit's stand-ins for its odd bytes.
+    const wxString shown = path_entry(file);
     EXPECT_TRUE(target->OnDropFiles(0, 0, dropped.GetFilenames()));
 
     const auto expect_cleaned = [&](const std::string& bytes) {

@@ -138,7 +138,7 @@ TEST(UserLocale, ToolkitWordsFollowTheDesktopLanguage)
     }
     {
         DialogAnswer answer(GTK_RESPONSE_CANCEL);
-        EXPECT_FALSE(choose_brl_files(nullptr).has_value());
+        EXPECT_FALSE(choose_brl_files(nullptr, wxString()).has_value());
         EXPECT_EQ(answer.labels[GTK_RESPONSE_CANCEL], words->second.cancel);
         EXPECT_EQ(answer.labels[GTK_RESPONSE_ACCEPT], words->second.open);
     }

@@ -1,15 +1,12 @@
 #include "listing/file_drop_target.h"
 
-#include "listing/dropped_paths.h"
-#include "listing/file_list.h"
-
-#include <wx/msgdlg.h>
 #include <wx/textctrl.h>
-#include <wx/utils.h>
+
+#include <utility>
 
 namespace velmora {
 
-FileDropTarget::FileDropTarget(wxTextCtrl& list) : list_(list)
+FileDropTarget::FileDropTarget(wxTextCtrl& list, Add add) : list_(list), add_(std::move(add))
 {
     SetDefaultAction(wxDragCopy);
 }
@@ -41,27 +38,14 @@ wxDragResult FileDropTarget::OnData(wxCoord x, wxCoord y, wxDragResult)
 
 bool FileDropTarget::OnDropFiles(wxCoord, wxCoord, const wxArrayString& files)
 {
-    DroppedPaths dropped;
-    {
-        const wxBusyCursor busy;
-        dropped = expand_dropped(files);
-    }
-    if (!dropped.entries.empty()) list_.SetValue(merge_into_file_list(list_.GetValue(), dropped.entries));
-
-    const wxString note = folders_left_out(dropped);
-    if (!note.empty()) {
-        const long icon = dropped.unreadable.empty() ? wxICON_INFORMATION : wxICON_WARNING;
-        wxWindow* const owner = wxGetTopLevelParent(&list_);
-        // Once the drop has returned: the file manager waits for it to end.
-        list_.CallAfter([note, icon, owner] { wxMessageBox(note, wxString::FromUTF8("提示"), wxOK | icon, owner); });
-    }
+    add_(files);
     return true;
 }
 
-void accept_file_drops(wxWindow& window, wxTextCtrl& list)
+void accept_file_drops(wxWindow& window, wxTextCtrl& list, const FileDropTarget::Add& add)
 {
-    window.SetDropTarget(new FileDropTarget(list));
-    for (wxWindow* child : window.GetChildren()) accept_file_drops(*child, list);
+    window.SetDropTarget(new FileDropTarget(list, add));
+    for (wxWindow* child : window.GetChildren()) accept_file_drops(*child, list, add);
 }
 
 }  // namespace velmora

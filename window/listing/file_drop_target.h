@@ -3,19 +3,23 @@
 
 #include <wx/dnd.h>
 
+#include <functional>
+
 class wxTextCtrl;
 class wxWindow;
 
 namespace velmora {
 
-/// Takes the names of dropped files into the list, a dropped folder's BRL
-/// files in its place, as chosen files are merged. A drop takes names, never
+/// Hands the names of dropped files and folders to `add`, which takes them
+/// into the list as chosen ones are. A drop takes names, never
 /// the files: it is answered "copy" whatever the source offers first and
 /// whatever keys are held, so that no source deletes what was dragged, and
 /// it is refused while the list is disabled.
 class FileDropTarget : public wxFileDropTarget {
 public:
-    explicit FileDropTarget(wxTextCtrl& list);
+    using Add = std::function<void(const wxArrayString&)>;
+
+    FileDropTarget(wxTextCtrl& list, Add add);
 
     wxDragResult OnEnter(wxCoord x, wxCoord y, wxDragResult def) override;
     wxDragResult OnDragOver(wxCoord x, wxCoord y, wxDragResult def) override;
@@ -25,9 +29,10 @@ public:
 
 private:
     wxTextCtrl& list_;
+    Add add_;
 };
 
 /// Puts a FileDropTarget for the list on the window and every control in it, as they are now.
-void accept_file_drops(wxWindow& window, wxTextCtrl& list);
+void accept_file_drops(wxWindow& window, wxTextCtrl& list, const FileDropTarget::Add& add);
 
 }  // namespace velmora

@@ -1,8 +1,11 @@
 #include "listing/file_list.h"
 
+#include "listing/file_identity.h"
+#include "listing/listed_file.h"
 #include "velmora/engine.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <set>
 
 namespace velmora {
@@ -27,7 +30,37 @@ bool is_blank(const wxString& line)
     return std::all_of(line.begin(), line.end(), [](wxUniChar c) { return is_white_space(code_point(c)); });
 }
 
+// The files the entries name, as the batch will read them.
+class NamedFiles {
+public:
+    /// Notes what the entry names; false when it names a file noted before.
+    bool add(const wxString& entry)
+    {
+        const std::vector<ListedFile> candidates = files_named_by(trim_white_space(entry));
+        for (const ListedFile& candidate : candidates) {
+            if (const std::optional<FileIdentity> identity = identity_of(candidate.path)) {
+                return identities_.insert(*identity).second;
+            }
+        }
+        // Nothing there yet: the same path, however spelt, is the same missing file.
+        bool fresh = true;
+        for (const ListedFile& candidate : candidates) {
+            fresh = missing_.insert(candidate.path.lexically_normal()).second && fresh;
+        }
+        return fresh;
+    }
+
+private:
+    std::set<FileIdentity> identities_;
+    std::set<std::filesystem::path> missing_;
+};
+
 }  // namespace
+
+bool holds_line_break(const wxString& entry)
+{
+    return std::any_of(entry.begin(), entry.end(), [](wxUniChar c) { return is_line_break(code_point(c)); });
+}
 
 std::vector<wxString> split_file_list(const wxString& text)
 {
@@ -66,16 +99,22 @@ std::vector<wxString> listed_paths(const wxString& text)
 wxString merge_into_file_list(const wxString& text, const wxArrayString& chosen)
 {
     std::vector<wxString> entries;
-    for (wxString& line : split_file_list(text)) {
-        if (!is_blank(line)) entries.push_back(std::move(line));
-    }
-    entries.insert(entries.end(), chosen.begin(), chosen.end());
-
     std::set<wxString> seen;
+    NamedFiles named;
+    // What the user typed stays, though two lines may name one file.
+    for (wxString& line : split_file_list(text)) {
+        if (is_blank(line) || !seen.insert(line).second) continue;
+        static_cast<void>(named.add(line));
+        entries.push_back(std::move(line));
+    }
+    for (const wxString& entry : chosen) {
+        if (!seen.insert(entry).second || !named.add(entry)) continue;
+        entries.push_back(entry);
+    }
+
     wxString merged;
     for (const wxString& entry : entries) {
-        if (!seen.insert(entry).second) continue;
-        if (seen.size() > 1) merged += '\n';
+        if (!merged.empty()) merged += '\n';
         merged += entry;
     }
     return merged;

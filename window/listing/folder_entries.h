@@ -1,23 +1,50 @@
-// What the folder walk asks of the system about an entry: whether the file
-// manager hides it, and which folder it is whatever the path it was reached by.
-// folder_entries_posix.cpp and folder_entries_win32.cpp.
+// What the folder walk asks of the system: a folder's entries, what an entry
+// leads to, and where a folder really lies. On Windows every call takes the
+// long-path form the engine uses. folder_entries_posix.cpp and
+// folder_entries_win32.cpp.
 #pragma once
 
-#include <cstdint>
+#include "listing/file_identity.h"
+
 #include <filesystem>
 #include <optional>
-#include <utility>
+#include <vector>
 
 namespace velmora {
 
-/// A folder as the system knows it: device and inode, or volume and file id.
-using FolderIdentity = std::pair<std::uint64_t, std::uint64_t>;
+/// An entry as the folder's listing gives it, before anything is followed.
+struct FolderEntry {
+    std::filesystem::path path;
+    /// A file manager does not show it by default: a name that begins with a
+    /// dot, and on Windows one marked hidden.
+    bool hidden = false;
+    /// A symbolic link (or on Windows a junction): what it leads to is to be looked at.
+    bool link = false;
+    /// A folder itself, not through a link.
+    bool folder = false;
+};
 
-/// True for an entry a file manager does not show by default: a name that
-/// begins with a dot, and on Windows one marked hidden.
-[[nodiscard]] bool is_hidden(const std::filesystem::directory_entry& entry);
+/// The entries of a folder, in the system's order; false when it could not
+/// be opened or read to the end (`entries` then holds what was read).
+[[nodiscard]] bool read_folder(const std::filesystem::path& folder, std::vector<FolderEntry>& entries);
 
-/// The identity of the folder a path leads to, links followed; none when it cannot be read.
-[[nodiscard]] std::optional<FolderIdentity> folder_identity(const std::filesystem::path& folder);
+enum class EntryKind {
+    folder,
+    file,     ///< a regular file
+    other,    ///< a device, a pipe, a socket: never listed
+    gone,     ///< nothing there: a link that leads nowhere
+    unknown,  ///< it cannot be looked at: behind a closed folder, a share gone
+};
+
+struct EntryTarget {
+    EntryKind kind = EntryKind::unknown;
+    FileIdentity identity;  ///< for a folder or a file
+};
+
+/// What the path leads to, links followed.
+[[nodiscard]] EntryTarget look_at(const std::filesystem::path& path);
+
+/// The folder's full path with every link on it resolved; none when it cannot be had.
+[[nodiscard]] std::optional<std::filesystem::path> resolved_folder(const std::filesystem::path& folder);
 
 }  // namespace velmora

@@ -2,20 +2,45 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <system_error>
+
 namespace velmora {
 
-bool is_hidden(const std::filesystem::directory_entry& entry)
+bool read_folder(const std::filesystem::path& folder, std::vector<FolderEntry>& entries)
 {
-    const std::filesystem::path filename = entry.path().filename();
-    const std::string& name = filename.native();
-    return !name.empty() && name.front() == '.';
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        const std::filesystem::directory_entry& entry = *it;
+        // The listing's own type, where the file system gives one: no call per entry.
+        std::error_code ignored;
+        const bool link = entry.is_symlink(ignored);
+        const std::filesystem::path name = entry.path().filename();
+        entries.push_back({entry.path(), !name.empty() && name.native().front() == '.', link,
+                           !link && entry.is_directory(ignored)});
+    }
+    return !error;
 }
 
-std::optional<FolderIdentity> folder_identity(const std::filesystem::path& folder)
+EntryTarget look_at(const std::filesystem::path& path)
 {
     struct stat status {};
-    if (stat(folder.c_str(), &status) != 0) return std::nullopt;
-    return FolderIdentity{static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
+    if (stat(path.c_str(), &status) != 0) {
+        const bool gone = errno == ENOENT || errno == ENOTDIR;
+        return {gone ? EntryKind::gone : EntryKind::unknown, {}};
+    }
+    const EntryKind kind = S_ISDIR(status.st_mode)   ? EntryKind::folder
+                           : S_ISREG(status.st_mode) ? EntryKind::file
+                                                     : EntryKind::other;
+    return {kind, {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)}};
+}
+
+std::optional<std::filesystem::path> resolved_folder(const std::filesystem::path& folder)
+{
+    std::error_code error;
+    std::filesystem::path resolved = std::filesystem::canonical(folder, error);
+    if (error) return std::nullopt;
+    return resolved;
 }
 
 }  // namespace velmora

@@ -4,9 +4,9 @@
 #include "listing/natural_order.h"
 
 #include <algorithm>
+#include <optional>
 #include <set>
 #include <string>
-#include <system_error>
 
 namespace velmora {
 
@@ -15,6 +15,7 @@ namespace {
 struct Named {
     std::u32string key;
     std::filesystem::path path;
+    std::optional<FileIdentity> identity;
 };
 
 void sort_as_shown(std::vector<Named>& entries)
@@ -22,46 +23,103 @@ void sort_as_shown(std::vector<Named>& entries)
     std::sort(entries.begin(), entries.end(), [](const Named& a, const Named& b) { return comes_before(a.key, b.key); });
 }
 
+bool lies_within(const std::filesystem::path& path, const std::filesystem::path& folder)
+{
+    return std::mismatch(folder.begin(), folder.end(), path.begin(), path.end()).first == folder.end();
+}
+
 class Walk {
 public:
-    explicit Walk(FolderListing& listing) : listing_(listing) {}
+    Walk(FolderListing& listing, WalkControl& control) : listing_(listing), control_(control) {}
+
+    void root(const std::filesystem::path& folder)
+    {
+        root_ = resolved_folder(folder);
+        this->folder(folder);
+    }
+
+private:
+    bool stopped()
+    {
+        if (control_.stop.load(std::memory_order_relaxed)) listing_.stopped = true;
+        return listing_.stopped;
+    }
+
+    // A file manager's drop does not follow a link out of the dropped
+    // folder, and a link to a large share would hold the walk for long.
+    bool inside_root(const std::filesystem::path& folder) const
+    {
+        const std::optional<std::filesystem::path> resolved = resolved_folder(folder);
+        return root_ && resolved && lies_within(*resolved, *root_);
+    }
 
     // Explorer and GNOME Files list a folder's subfolders before its files;
     // expanding every subfolder in place gives this order, so a book's
     // volumes stay together and in the order the user sees them.
     void folder(const std::filesystem::path& folder)
     {
-        const std::optional<FolderIdentity> identity = folder_identity(folder);
-        if (!identity) {
+        if (stopped()) return;
+        const EntryTarget target = look_at(folder);
+        if (target.kind != EntryKind::folder) {
             listing_.unreadable.push_back(folder);
             return;
         }
-        if (!walked_.insert(*identity).second) return;
+        if (!walked_.insert(target.identity).second) return;
 
+        std::vector<FolderEntry> entries;
+        if (!read_folder(folder, entries)) listing_.unreadable.push_back(folder);
         std::vector<Named> subfolders;
         std::vector<Named> files;
-        std::error_code error;
-        for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-            const std::filesystem::directory_entry& entry = *it;
-            if (is_hidden(entry)) continue;
-            std::error_code ignored;  // an entry that cannot be looked at is neither
-            if (entry.is_directory(ignored)) {
-                subfolders.push_back({name_code_points(entry.path().filename()), entry.path()});
-            } else if (has_brl_extension(entry.path().filename()) && entry.is_regular_file(ignored)) {
-                files.push_back({name_code_points(entry.path().filename()), entry.path()});
+        for (FolderEntry& entry : entries) {
+            if (stopped()) return;
+            if (entry.hidden) continue;
+            const std::filesystem::path name = entry.path.filename();
+            if (!entry.link && entry.folder) {
+                subfolders.push_back({name_code_points(name), std::move(entry.path), std::nullopt});
+                continue;
+            }
+            if (!entry.link && !has_brl_extension(name)) continue;
+            const EntryTarget reached = look_at(entry.path);
+            switch (reached.kind) {
+            case EntryKind::folder:
+                if (entry.link && !inside_root(entry.path)) break;
+                subfolders.push_back({name_code_points(name), std::move(entry.path), std::nullopt});
+                break;
+            case EntryKind::file:
+                if (has_brl_extension(name)) files.push_back({name_code_points(name), std::move(entry.path), reached.identity});
+                break;
+            case EntryKind::unknown:
+                // A link may lead to a folder: say that its files may be
+                // missing. A file of its own is listed, and the batch says
+                // what keeps it from being cleaned.
+                if (entry.link) {
+                    listing_.unreadable.push_back(std::move(entry.path));
+                } else {
+                    files.push_back({name_code_points(name), std::move(entry.path), std::nullopt});
+                }
+                break;
+            case EntryKind::gone:   // a link that leads nowhere
+            case EntryKind::other:  // a device, a pipe, a socket
+                break;
             }
         }
-        if (error) listing_.unreadable.push_back(folder);
 
         sort_as_shown(subfolders);
         sort_as_shown(files);
         for (const Named& subfolder : subfolders) this->folder(subfolder.path);
-        for (Named& file : files) listing_.files.push_back(std::move(file.path));
+        if (stopped()) return;
+        for (Named& file : files) {
+            if (file.identity && !listed_.insert(*file.identity).second) continue;
+            listing_.files.push_back(std::move(file.path));
+            control_.found.fetch_add(1, std::memory_order_relaxed);
+        }
     }
 
-private:
     FolderListing& listing_;
-    std::set<FolderIdentity> walked_;
+    WalkControl& control_;
+    std::optional<std::filesystem::path> root_;
+    std::set<FileIdentity> walked_;
+    std::set<FileIdentity> listed_;
 };
 
 }  // namespace
@@ -75,11 +133,17 @@ bool has_brl_extension(const std::filesystem::path& name)
            (at(3) == 'l' || at(3) == 'L');
 }
 
-FolderListing list_brl_files(const std::filesystem::path& folder)
+FolderListing list_brl_files(const std::filesystem::path& folder, WalkControl& control)
 {
     FolderListing listing;
-    Walk(listing).folder(folder);
+    Walk(listing, control).root(folder);
     return listing;
+}
+
+FolderListing list_brl_files(const std::filesystem::path& folder)
+{
+    WalkControl control;
+    return list_brl_files(folder, control);
 }
 
 }  // namespace velmora

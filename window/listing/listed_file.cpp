@@ -3,13 +3,9 @@
 #include "platform/platform.h"
 #include "velmora/engine.h"
 
-#include <vector>
-
 namespace velmora {
 
-namespace {
-
-std::vector<ListedFile> possible_files(const wxString& line)
+std::vector<ListedFile> files_named_by(const wxString& line)
 {
     std::vector<wxString> texts{line};
     // A double quote cannot be part of a Windows file name; on Linux it can,
@@ -25,11 +21,9 @@ std::vector<ListedFile> possible_files(const wxString& line)
     return files;
 }
 
-}  // namespace
-
 std::optional<ListedFile> existing_file_named_by(const wxString& line, ListedFile& in_hand)
 {
-    for (ListedFile& file : possible_files(line)) {
+    for (ListedFile& file : files_named_by(line)) {
         in_hand = file;
         if (is_existing_regular_file(file.path)) return std::move(file);
     }

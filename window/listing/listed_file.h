@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <vector>
 
 namespace velmora {
 
@@ -15,6 +16,11 @@ struct ListedFile {
     wxString shown;
     std::filesystem::path path;
 };
+
+/// What a trimmed line may name, in the order tried: the line as it stands,
+/// the path of a file:// address, then the same for the line without one
+/// pair of surrounding double quotes.
+[[nodiscard]] std::vector<ListedFile> files_named_by(const wxString& line);
 
 /// The file a line names, or none when no file is there. Tried in order: the
 /// line as it stands, the path of a file:// address, then the same for the

@@ -86,6 +86,47 @@ std::u32string decoded(const Units& units)
     return text;
 }
 
+// A run of digits is one unit, compared by its value, and stands where
+// the digit 0 would among other characters; everything else is compared
+// folded. Each unit thus has one place in one order, and comparing names
+// unit by unit keeps that order consistent (no name before itself, and
+// before-before is before), which sorting relies on.
+int compare_as_shown(std::u32string_view a, std::u32string_view b)
+{
+    std::size_t i = 0;
+    std::size_t j = 0;
+    while (i < a.size() && j < b.size()) {
+        const bool a_digit = is_digit(a[i]);
+        const bool b_digit = is_digit(b[j]);
+        if (a_digit && b_digit) {
+            std::size_t a_end = i;
+            std::size_t b_end = j;
+            while (a_end < a.size() && is_digit(a[a_end])) ++a_end;
+            while (b_end < b.size() && is_digit(b[b_end])) ++b_end;
+            std::size_t a_first = i;
+            std::size_t b_first = j;
+            while (a_first + 1 < a_end && digit_value(a[a_first]) == 0) ++a_first;
+            while (b_first + 1 < b_end && digit_value(b[b_first]) == 0) ++b_first;
+            if (a_end - a_first != b_end - b_first) return a_end - a_first < b_end - b_first ? -1 : 1;
+            for (std::size_t k = 0; k < a_end - a_first; ++k) {
+                const int da = digit_value(a[a_first + k]);
+                const int db = digit_value(b[b_first + k]);
+                if (da != db) return da < db ? -1 : 1;
+            }
+            i = a_end;
+            j = b_end;
+            continue;
+        }
+        const char32_t fa = a_digit ? U'0' : folded(a[i]);
+        const char32_t fb = b_digit ? U'0' : folded(b[j]);
+        if (fa != fb) return fa < fb ? -1 : 1;
+        ++i;
+        ++j;
+    }
+    if (i == a.size() && j == b.size()) return 0;
+    return i == a.size() ? -1 : 1;
+}
+
 }  // namespace
 
 std::u32string name_code_points(const std::filesystem::path& name)
@@ -95,43 +136,12 @@ std::u32string name_code_points(const std::filesystem::path& name)
 
 bool comes_before(std::u32string_view a, std::u32string_view b)
 {
-    // The first difference that folding or leading zeros hid, to order
-    // names that are otherwise equal ("a.brl" and "A.brl", "1" and "01").
-    int tie = 0;
-    std::size_t i = 0;
-    std::size_t j = 0;
-    while (i < a.size() && j < b.size()) {
-        if (is_digit(a[i]) && is_digit(b[j])) {
-            std::size_t a_end = i;
-            std::size_t b_end = j;
-            while (a_end < a.size() && is_digit(a[a_end])) ++a_end;
-            while (b_end < b.size() && is_digit(b[b_end])) ++b_end;
-            std::size_t a_first = i;
-            std::size_t b_first = j;
-            while (a_first + 1 < a_end && digit_value(a[a_first]) == 0) ++a_first;
-            while (b_first + 1 < b_end && digit_value(b[b_first]) == 0) ++b_first;
-            if (a_end - a_first != b_end - b_first) return a_end - a_first < b_end - b_first;
-            for (std::size_t k = 0; k < a_end - a_first; ++k) {
-                const int da = digit_value(a[a_first + k]);
-                const int db = digit_value(b[b_first + k]);
-                if (da != db) return da < db;
-            }
-            if (tie == 0 && a.substr(i, a_end - i) != b.substr(j, b_end - j)) {
-                tie = a.substr(i, a_end - i) < b.substr(j, b_end - j) ? -1 : 1;
-            }
-            i = a_end;
-            j = b_end;
-            continue;
-        }
-        const char32_t fa = folded(a[i]);
-        const char32_t fb = folded(b[j]);
-        if (fa != fb) return fa < fb;
-        if (tie == 0 && a[i] != b[j]) tie = a[i] < b[j] ? -1 : 1;
-        ++i;
-        ++j;
-    }
-    if (i != a.size() || j != b.size()) return i == a.size();
-    return tie < 0;
+    const int order = compare_as_shown(a, b);
+    if (order != 0) return order < 0;
+    // Names alike but for case, leading zeros or the width of their digits
+    // ("a2", "A2", "a02", "第１課", "第1課") still need one fixed place each,
+    // whatever order the folder was read in: their code points give it.
+    return a < b;
 }
 
 }  // namespace velmora

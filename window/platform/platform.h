@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <optional>
 
+class wxDirDialog;
 class wxFileDialog;
 class wxStaticText;
 class wxTextCtrl;
@@ -22,8 +23,11 @@ namespace velmora {
 /// gives it, comes back as the bytes it was read from.
 [[nodiscard]] std::filesystem::path to_path(const wxString& entry);
 
-/// The list entry for a path found by the program (in a dropped folder):
-/// `to_path` gives the path back, bytes that are not UTF-8 included.
+/// The list entry for a path found by the program (in a dropped folder, a
+/// dialog, a file:// address): `to_path` gives the path back, bytes that are
+/// not UTF-8 included. On Linux a name that is not UTF-8 reads as messages
+/// name it (in the desktop's old encoding where that reads it exactly), and
+/// `to_path` knows that text for the rest of the run.
 [[nodiscard]] wxString path_entry(const std::filesystem::path& path);
 
 /// The local file a file:// address names, its percent escapes decoded; none
@@ -38,6 +42,13 @@ namespace velmora {
 /// toolkit's conversion of file names as drops are, so that to_path gives
 /// back their bytes.
 [[nodiscard]] wxArrayString chosen_paths(const wxFileDialog& dialog);
+
+/// The full paths chosen in the folder dialog, read as chosen_paths reads them.
+[[nodiscard]] wxArrayString chosen_folders(const wxDirDialog& dialog);
+
+/// Opens the dialog in the folder, whatever bytes its name holds.
+void open_in_folder(wxFileDialog& dialog, const wxString& folder);
+void open_in_folder(wxDirDialog& dialog, const wxString& folder);
 
 /// Lets the dialog's BRL filter match a file by its own name too: one whose
 /// name is not valid UTF-8 is shown under an altered name, which no pattern

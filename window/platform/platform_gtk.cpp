@@ -1,8 +1,10 @@
 // Linux: GTK, and file names that are bytes.
 #include "platform/platform.h"
 
+#include "files/file_names.h"
 #include "listing/folder_listing.h"
 
+#include <wx/dirdlg.h>
 #include <wx/filedlg.h>
 #include <wx/stattext.h>
 #include <wx/strconv.h>
@@ -13,8 +15,11 @@
 #include <gtk/gtk.h>
 
 #include <csignal>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <system_error>
 
 namespace velmora {
 
@@ -59,10 +64,53 @@ void close_while_modal(GdkEvent* event, gpointer data)
     gtk_main_do_event(event);
 }
 
+// The names the list shows in a readable form that does not convert back
+// to their bytes (Big5 read as Big5), with those bytes, for this run of the
+// program: a line that reads so runs again on the same file. Drops and the
+// folder walk add to it from their thread.
+class ReadableNames {
+public:
+    void add(const wxString& shown, const std::string& bytes)
+    {
+        const std::lock_guard lock(mutex_);
+        bytes_.insert_or_assign(shown, bytes);
+    }
+    [[nodiscard]] std::optional<std::string> bytes(const wxString& shown) const
+    {
+        const std::lock_guard lock(mutex_);
+        const auto found = bytes_.find(shown);
+        if (found == bytes_.end()) return std::nullopt;
+        return found->second;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::map<wxString, std::string> bytes_;
+};
+
+ReadableNames& readable_names()
+{
+    static ReadableNames names;
+    return names;
+}
+
+// wxWidgets reads a byte that is not UTF-8 as a character of a private
+// plane, which the list shows as a box and a saved record as a blank.
+bool holds_unreadable_bytes(const wxString& text)
+{
+    constexpr wxUint32 kFirst = 0x100000;
+    constexpr wxUint32 kLast = kFirst + 0xFF;
+    for (const wxUniChar c : text) {
+        if (c.GetValue() >= kFirst && c.GetValue() <= kLast) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 std::filesystem::path to_path(const wxString& entry)
 {
+    if (std::optional<std::string> bytes = readable_names().bytes(entry)) return std::filesystem::path(*bytes);
     // The toolkit read the chooser's and the drops' names with this
     // conversion; it gives back their bytes, valid UTF-8 or not.
     const wxCharBuffer bytes = entry.fn_str();
@@ -71,7 +119,19 @@ std::filesystem::path to_path(const wxString& entry)
 
 wxString path_entry(const std::filesystem::path& path)
 {
-    return {path.c_str(), *wxConvFileName};
+    wxString plain(path.c_str(), *wxConvFileName);
+    if (!holds_unreadable_bytes(plain) && (!plain.empty() || path.empty())) return plain;
+    // As messages name it: in the desktop's old encoding where that reads
+    // it exactly, else with its odd bytes written as \xA6. Where a file is
+    // named by that text as UTF-8 too, the escapes keep the two apart.
+    wxString shown = wxString::FromUTF8(display_name(path));
+    std::error_code error;
+    if (std::filesystem::symlink_status(std::filesystem::path(std::string(shown.utf8_str())), error).type() !=
+        std::filesystem::file_type::not_found) {
+        shown = wxString::FromUTF8(display_name(path, std::nullopt));
+    }
+    readable_names().add(shown, path.native());
+    return shown;
 }
 
 std::optional<ListedFile> file_url_target(const wxString& address)
@@ -84,7 +144,8 @@ std::optional<ListedFile> file_url_target(const wxString& address)
                                                          g_free);
     const std::unique_ptr<gchar, decltype(&g_free)> host_owner(host, g_free);
     if (!name || (host != nullptr && std::string(host) != "localhost")) return std::nullopt;
-    return ListedFile{wxString(name.get(), *wxConvFileName), std::filesystem::path(std::string(name.get()))};
+    std::filesystem::path path(std::string(name.get()));
+    return ListedFile{path_entry(path), path};
 }
 
 wxString brl_file_wildcard()
@@ -93,18 +154,48 @@ wxString brl_file_wildcard()
     return "BRL files (*.brl)|" + every_case_of("brl") + "|" + wxString::FromUTF8("所有檔案 (*.*)") + "|*";
 }
 
-wxArrayString chosen_paths(const wxFileDialog& dialog)
+namespace {
+
+wxArrayString chosen_in(GtkWidget* chooser)
 {
     // wxWidgets reads the chooser's names as UTF-8, and a name that is not
-    // comes back empty.
+    // comes back empty: each is read here as the list shows it.
     wxArrayString paths;
-    GSList* names = gtk_file_chooser_get_filenames(GTK_FILE_CHOOSER(dialog.GetHandle()));
+    GSList* names = gtk_file_chooser_get_filenames(GTK_FILE_CHOOSER(chooser));
     for (GSList* item = names; item != nullptr; item = item->next) {
-        paths.push_back(wxString(static_cast<const char*>(item->data), *wxConvFileName));
+        paths.push_back(path_entry(std::filesystem::path(static_cast<const char*>(item->data))));
         g_free(item->data);
     }
     g_slist_free(names);
     return paths;
+}
+
+// wxWidgets would hand GTK the folder's name as UTF-8.
+void open_chooser_in(GtkWidget* chooser, const wxString& folder)
+{
+    gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(chooser), to_path(folder).c_str());
+}
+
+}  // namespace
+
+wxArrayString chosen_paths(const wxFileDialog& dialog)
+{
+    return chosen_in(dialog.GetHandle());
+}
+
+wxArrayString chosen_folders(const wxDirDialog& dialog)
+{
+    return chosen_in(dialog.GetHandle());
+}
+
+void open_in_folder(wxFileDialog& dialog, const wxString& folder)
+{
+    open_chooser_in(dialog.GetHandle(), folder);
+}
+
+void open_in_folder(wxDirDialog& dialog, const wxString& folder)
+{
+    open_chooser_in(dialog.GetHandle(), folder);
 }
 
 void match_brl_files_by_own_name(wxFileDialog& dialog)

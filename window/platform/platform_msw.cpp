@@ -1,6 +1,7 @@
 // Windows: UTF-16 file names, and the system's own file dialog.
 #include "platform/platform.h"
 
+#include <wx/dirdlg.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/filesys.h>
@@ -42,6 +43,23 @@ wxArrayString chosen_paths(const wxFileDialog& dialog)
     wxArrayString paths;
     dialog.GetPaths(paths);
     return paths;
+}
+
+wxArrayString chosen_folders(const wxDirDialog& dialog)
+{
+    wxArrayString paths;
+    dialog.GetPaths(paths);
+    return paths;
+}
+
+void open_in_folder(wxFileDialog& dialog, const wxString& folder)
+{
+    dialog.SetDirectory(folder);
+}
+
+void open_in_folder(wxDirDialog& dialog, const wxString& folder)
+{
+    dialog.SetPath(folder);
 }
 
 void match_brl_files_by_own_name(wxFileDialog&)
