@@ -683,11 +683,12 @@ protected:
         const std::vector<std::vector<wxString>> cells = results_table_cells(dialog->table());
         std::vector<std::pair<std::string, std::string>> rows;
         for (const std::vector<wxString>& row : cells) {
-            EXPECT_EQ(row.size(), 2U);
-            if (row.size() == 2) rows.emplace_back(row[0].utf8_string(), row[1].utf8_string());
+            EXPECT_EQ(row.size(), 3U);
+            if (row.size() == 3) rows.emplace_back(row[0].utf8_string(), row[2].utf8_string());
         }
         EXPECT_FALSE(rows.empty()) << "no column headings";
         if (rows.empty()) return answer_;
+        EXPECT_EQ(cells.front()[1].utf8_string(), "變更");
         EXPECT_EQ(rows.front(), (std::pair<std::string, std::string>{"結果", "路徑"}));
         rows.erase(rows.begin());
         EXPECT_EQ(rows, rows_);
@@ -857,7 +858,7 @@ TEST_F(MainFrameTest, ResultsAreCopiedAndSaved)
         wxString choice_;
     };
     wxTEST_DIALOG(press("儲存記錄…"), ExpectSaveDialog(wxString::FromUTF8(record.string())));
-    EXPECT_EQ(testing::read_bytes(record), results_record(results));
+    EXPECT_EQ(testing::read_bytes(record), results_record(results, ResultsKind::batch, dialog.ran()));
 }
 
 TEST(SaveRecord, WritesTheBytesOrSaysWhy)
