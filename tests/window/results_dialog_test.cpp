@@ -20,6 +20,12 @@
 #include <wx/dataview.h>
 
 #include <gtk/gtk.h>
+#else
+#include <wx/listctrl.h>
+
+#include "windows_api.h"
+
+#include <commctrl.h>
 #endif
 
 #include <memory>
@@ -78,6 +84,27 @@ std::vector<std::string> column(wxWindow& table, std::size_t index)
     return cells;
 }
 
+// A click on a column's heading, as the toolkit delivers it.
+#ifdef __WXGTK__
+void click_heading(wxWindow& table, unsigned column)
+{
+    auto& view = dynamic_cast<wxDataViewCtrl&>(table);
+    gtk_tree_view_column_clicked(GTK_TREE_VIEW_COLUMN(view.GetColumn(column)->GetGtkHandle()));
+}
+#else
+void click_heading(wxWindow& table, unsigned column)
+{
+    NMLISTVIEW notice{};
+    notice.hdr.hwndFrom = static_cast<HWND>(table.GetHWND());
+    notice.hdr.idFrom = static_cast<UINT_PTR>(table.GetId());
+    notice.hdr.code = LVN_COLUMNCLICK;
+    notice.iItem = -1;
+    notice.iSubItem = static_cast<int>(column);
+    ::SendMessageW(static_cast<HWND>(table.GetParent()->GetHWND()), WM_NOTIFY, notice.hdr.idFrom,
+                   reinterpret_cast<LPARAM>(&notice));
+}
+#endif
+
 TEST(ResultsDialog, BatchShowsTheRulesTheCountsAndATableWithItsChanges)
 {
     ResultsDialog dialog(nullptr, kResults);
@@ -124,6 +151,18 @@ TEST(ResultsDialog, DetailsShowTheSelectedRowInFullAndFollowSortingAndTheFilter)
     EXPECT_EQ(column(dialog.table(), 2), (std::vector<std::string>{"路徑", "gone.brl", "c.brl"}));
     EXPECT_EQ(selected_row(dialog.table()), 0U);
     EXPECT_EQ(dialog.details().GetValue(), result_details(kResults[1]));
+}
+
+TEST(ResultsDialog, ClickingAHeadingSortsByItAndAgainTheOtherWay)
+{
+    ResultsDialog dialog(nullptr, kResults);
+    click_heading(dialog.table(), 2);
+    EXPECT_EQ(column(dialog.table(), 2), (std::vector<std::string>{"路徑", "a.brl", "c.brl", "d.brl", "gone.brl"}));
+    click_heading(dialog.table(), 2);
+    EXPECT_EQ(column(dialog.table(), 2), (std::vector<std::string>{"路徑", "gone.brl", "d.brl", "c.brl", "a.brl"}));
+    click_heading(dialog.table(), 0);
+    EXPECT_EQ(column(dialog.table(), 2), (std::vector<std::string>{"路徑", "c.brl", "gone.brl", "d.brl", "a.brl"}));
+    EXPECT_EQ(dialog.details().GetValue(), result_details(kResults[0])) << "the selected file stays selected";
 }
 
 TEST(ResultsDialog, PreviewOffersToCleanWhatItWouldCleanAndUndoNothing)
