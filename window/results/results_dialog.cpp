@@ -156,6 +156,7 @@ void ResultsDialog::onCopy(wxCommandEvent&)
         wxClipboardLocker locker;
         if (!locker) {
             status_->SetLabel(utf8("無法使用剪貼簿，沒有複製：請稍後再按一次「複製」。"));
+            Layout();
             return;
         }
         wxTheClipboard->SetData(new wxTextDataObject(text));
@@ -163,6 +164,7 @@ void ResultsDialog::onCopy(wxCommandEvent&)
     }
     const auto lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
     status_->SetLabel(utf8("已複製 ") + wxString::Format("%zu", lines) + utf8(" 行。"));
+    Layout();
 }
 
 void ResultsDialog::onSave(wxCommandEvent&)
