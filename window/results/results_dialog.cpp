@@ -111,6 +111,14 @@ ResultsDialog::ResultsDialog(wxWindow* parent, std::vector<PathResult> results, 
     table_->SetFocus();
 }
 
+ResultsDialog::~ResultsDialog()
+{
+    // The table draws from the view: it goes first, and what it says while
+    // it goes reaches no one.
+    table_ = nullptr;
+    DestroyChildren();
+}
+
 wxString ResultsDialog::status() const { return status_->GetLabel(); }
 
 void ResultsDialog::sortBy(ResultsColumn column)
@@ -145,6 +153,7 @@ std::optional<std::size_t> ResultsDialog::selectedResult() const
 
 void ResultsDialog::showSelected()
 {
+    if (table_ == nullptr) return;
     const std::optional<std::size_t> result = selectedResult();
     details_->ChangeValue(result ? result_details(results_[*result], view_->kind()) : wxString());
 }

@@ -34,6 +34,7 @@ public:
     /// `ran`: when the batch or the preview was started, which the record names.
     ResultsDialog(wxWindow* parent, std::vector<PathResult> results, ResultsKind kind = ResultsKind::batch,
                   const wxDateTime& ran = wxDateTime::Now());
+    ~ResultsDialog() override;
 
     [[nodiscard]] const std::vector<PathResult>& results() const { return results_; }
     [[nodiscard]] ResultsKind kind() const { return view_->kind(); }
