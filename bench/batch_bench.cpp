@@ -133,7 +133,8 @@ int run(const Options& options)
     const auto recordStart = Clock::now();
     const wxString table = velmora::results_as_text(hook.results);
     const std::optional<wxString> saveFailure =
-        velmora::save_record(wxString((folder / "record.txt").string()), velmora::results_record(hook.results));
+        velmora::save_record(wxString((folder / "record.txt").string()),
+                             velmora::results_record(hook.results, velmora::ResultsKind::batch, wxDateTime::Now()));
     const auto recordEnd = Clock::now();
     // The dialog once more on its own: how much of the overhead is making and filling it.
     const auto dialogStart = Clock::now();

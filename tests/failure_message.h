@@ -45,4 +45,15 @@ inline std::string reason_of(const std::filesystem::path& file)
     return "";
 }
 
+/// The same as batch mode's results table says it, with its own next step.
+inline std::string batch_reason_of(const std::filesystem::path& file)
+{
+    try {
+        (void)myDelBrlPgsl(file);
+    } catch (const CleanupError& error) {
+        return error.batch_reason();
+    }
+    return "";
+}
+
 }  // namespace velmora::testing

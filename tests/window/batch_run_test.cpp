@@ -391,12 +391,13 @@ INSTANTIATE_TEST_SUITE_P(
     Lists, BatchRecordCases,
     ::testing::Values(
         RecordCase{"every_outcome_in_order",
-                   "a.brl\n clean.brl \ngone.brl\nfolder.brl\nkept.brl\n\"a.brl\"",
-                   {"start 1/6 a.brl", "clean a.brl", "start 2/6 clean.brl", "clean clean.brl",
-                    "start 3/6 gone.brl", "start 4/6 folder.brl", "start 5/6 kept.brl", "clean kept.brl",
-                    "start 6/6 \"a.brl\"", "clean a.brl"},
+                   "a.brl\n clean.brl \ngone.brl\nfolder.brl\nkept.brl\n\"a.brl\"\na.brl",
+                   {"start 1/7 a.brl", "clean a.brl", "start 2/7 clean.brl", "clean clean.brl",
+                    "start 3/7 gone.brl", "start 4/7 folder.brl", "start 5/7 kept.brl", "clean kept.brl",
+                    "start 6/7 \"a.brl\"", "start 7/7 a.brl", "clean a.brl"},
+                   // The same file in quotes is not cleaned again; the same line again is, as listed.
                    {"a.brl | 已整理", "clean.brl | 不需變更", "gone.brl | 檔案不存在", "folder.brl | 檔案不存在",
-                    "kept.brl | 已整理，原本內容的副本留在：kept.original.brl", "a.brl | 已整理"}},
+                    "kept.brl | 已整理，原本內容的副本留在：kept.original.brl", "a.brl | 不需變更", "a.brl | 已整理"}},
         RecordCase{.name = "failure_goes_on",
                    .list = "notes.txt\na.brl",
                    .steps = {"start 1/2 notes.txt", "clean notes.txt", "start 2/2 a.brl", "clean a.brl"},
@@ -405,7 +406,7 @@ INSTANTIATE_TEST_SUITE_P(
         RecordCase{.name = "file_too_large_for_memory_goes_on",
                    .list = "notes.txt\na.brl",
                    .steps = {"start 1/2 notes.txt", "clean notes.txt", "start 2/2 a.brl", "clean a.brl"},
-                   .results = {"notes.txt | 失敗：" + std::string(too_large_for_memory("notes.txt").reason()),
+                   .results = {"notes.txt | 失敗：" + std::string(too_large_for_memory("notes.txt").batch_reason()),
                                "a.brl | 已整理"},
                    .out_of_memory = "notes.txt"},
         RecordCase{.name = "stop_after_the_file_in_hand",
@@ -427,6 +428,32 @@ INSTANTIATE_TEST_SUITE_P(
                    .lookup_error = kPermissionDenied},
         RecordCase{"empty_list_records_nothing", " \n", {}, {}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// One file under every spelling a list can hold: cleaned once in a run,
+// each later spelling a row that names the first; a line repeated as it
+// stands is cleaned again, as listed.
+TEST_F(BatchRun, FileReachedAgainUnderAnotherSpellingIsCleanedOnce)
+{
+    std::string list = "a.brl\n\"a.brl\"\n$URL/a.brl\n$DIR/a.brl\n a.brl ";
+    if (no_links_.empty()) list += "\nlink.brl";
+    const std::vector<wxString> paths = listed_paths(wxString::FromUTF8(in_folder(list)));
+    const std::vector<PathResult> results = run_batch_recording(paths, ports_);
+
+    ASSERT_EQ(results.size(), paths.size());
+    EXPECT_EQ(ports_.cleaned, (std::vector<fs::path>(2, "a.brl")));
+    for (std::size_t row : {0U, 4U}) EXPECT_EQ(results[row].outcome, PathOutcome::cleaned) << row;
+    for (std::size_t row = 1; row < results.size(); ++row) {
+        if (row == 4) continue;
+        EXPECT_EQ(results[row].outcome, PathOutcome::unchanged) << row;
+        EXPECT_EQ(results[row].detail.utf8_string(), "與清單中第 1 行是同一個檔案") << row;
+    }
+
+    // The default mode shows no second box for it.
+    ports_.steps.clear();
+    const std::size_t again = paths.size() - 2;
+    EXPECT_EQ(run(list), (std::vector<std::string>{"clean a.brl", done("a.brl"), "clean a.brl", done("a.brl"),
+                                                  all_done(2, static_cast<int>(again))}));
+}
 
 TEST(FailureMessage, EndsWithThePathsNotProcessed)
 {

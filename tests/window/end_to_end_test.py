@@ -102,12 +102,14 @@ class EndToEnd(unittest.TestCase):
 
         dialog, labels, headings, rows = program.results_dialog()
         self.assertIn("共 4 個：已整理 1、不需變更 1、檔案不存在 1、失敗 1、未處理 0", labels)
-        self.assertEqual(headings, ["結果", "路徑"])
-        self.assertEqual(rows[:3], [("已整理", "a.brl"), ("檔案不存在", "nope.brl"), ("不需變更", "clean.brl")])
+        self.assertEqual(headings, ["結果", "變更", "路徑"])
+        outcomes_and_paths = [(row[0], row[2]) for row in rows]
+        self.assertEqual(outcomes_and_paths[:3],
+                         [("已整理", "a.brl"), ("檔案不存在", "nope.brl"), ("不需變更", "clean.brl")])
         self.assertEqual(len(rows), 4)
         self.assertTrue(rows[3][0].startswith("失敗："), rows[3])
         self.assertGreater(len(rows[3][0]), len("失敗："))
-        self.assertEqual(rows[3][1], "binary.brl")
+        self.assertEqual(rows[3][2], "binary.brl")
         self.assertEqual(self.read("a.brl"), b"abc\r\n" + SEPARATOR + b"1\r\n")
         self.assertEqual(self.read("binary.brl"), b"a\0b\n")
 

@@ -6,15 +6,18 @@
 //     window_end_to_end_tests <velmora-a.exe> [GoogleTest options]
 #include <gtest/gtest.h>
 
+#include <commctrl.h>
 #include <oleacc.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <cwchar>
 
 #include "file_drag_win32.h"
 #include "temp_dir.h"
@@ -267,6 +270,56 @@ TEST_F(EndToEnd, PreviewWritesNothingAndABatchIsUndoneByteForByte)
     EXPECT_EQ(read("clean.brl"), "x\r\n");
     program.press_in(restored, wide("關閉"));
     EXPECT_TRUE(program.no_message_box(std::chrono::seconds(1)));
+}
+
+// The first child window of the class, or null.
+HWND child_of_class(HWND parent, const wchar_t* class_name)
+{
+    struct Search {
+        const wchar_t* class_name;
+        HWND found;
+    } search{class_name, nullptr};
+    EnumChildWindows(
+        parent,
+        [](HWND child, LPARAM data) -> BOOL {
+            auto* wanted = reinterpret_cast<Search*>(data);
+            wchar_t name[64];
+            if (GetClassNameW(child, name, 64) > 0 && std::wcscmp(name, wanted->class_name) == 0) {
+                wanted->found = child;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+// 10,000 rows: the list view asks only for those on screen. Prints how long
+// 處理結果 took to come (the batch of missing files included) and reads the
+// details of the selected row as a screen reader finds its text.
+TEST_F(EndToEnd, TenThousandResultsShowWithTheFirstRowInFull)
+{
+    std::wstring list;
+    for (int i = 0; i < 10000; ++i) list += L"gone " + std::to_wstring(i) + L".brl\r\n";
+    const RunningProgram& program = start();
+    program.type_file_list(list);
+    program.press(wide(kBatchMode));
+    robot::wait_until("the check box to be ticked", [&] { return program.checked(wide(kBatchMode)); });
+    const auto pressed = std::chrono::steady_clock::now();
+    program.press(wide(kStart));
+    const HWND results = program.dialog(wide("處理結果"), std::chrono::seconds(120));
+    std::printf("10,000 missing paths: 處理結果 shown %.2f s after 送出開始處理, the batch included\n",
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - pressed).count());
+
+    const HWND table = child_of_class(results, L"SysListView32");
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(SendMessageW(table, LVM_GETITEMCOUNT, 0, 0), 10000);
+    const HWND details = child_of_class(results, L"Edit");
+    ASSERT_NE(details, nullptr);
+    std::wstring text = robot::window_text(details);
+    std::erase(text, L'\r');
+    EXPECT_EQ(utf8(text), "路徑：gone 0.brl\n結果：檔案不存在\n");
+    program.press_in(results, wide("關閉"));
 }
 
 // Dragged as Explorer drags: copy, move and link offered, no key held.

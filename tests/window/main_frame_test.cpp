@@ -434,7 +434,9 @@ TEST_F(MainFrameTest, BatchCleansReportsAndEnds)
     const wxString before = list().GetValue();
 
     wxTEST_DIALOG(click(kStart),
-                  ExpectMessage("已處理完成：\n\n" + path, "完成", wxICON_INFORMATION),
+                  ExpectMessage("已處理完成：\n\n" + path +
+                                    "\n\n變更：去除行尾空白 1 行、刪除空行 2 行、頁碼行改為分隔線 1 行、換行改為 CR LF 2 行",
+                                "完成", wxICON_INFORMATION),
                   ExpectMessage("檔案不存在：\n" + gone, "錯誤", wxICON_ERROR),
                   ExpectMessage("檔案不存在：\n" + folder, "錯誤", wxICON_ERROR),
                   ExpectMessage("已處理完成：\n\n" + path + "\n\n內容原本就已整理好，檔案未變更。", "完成",
@@ -483,7 +485,8 @@ TEST_F(MainFrameTest, FailingFileEndsTheBatchWithTheFailureBox)
     {
         const FileSizeLimit limit(2048);
         wxTEST_DIALOG(click(kStart),
-                      ExpectMessage("已處理完成：\n\n" + first.string(), "完成", wxICON_INFORMATION),
+                      ExpectMessage("已處理完成：\n\n" + first.string() + "\n\n變更：換行改為 CR LF 1 行", "完成",
+                                    wxICON_INFORMATION),
                       ExpectMessage::startingWith("處理失敗：\n\n" + failing.string() + "\n\n", "錯誤", wxICON_ERROR)
                           .endingWith("\n\n清單中其後的 1 個路徑未處理。"));
     }
@@ -500,8 +503,11 @@ TEST_F(MainFrameTest, FailingFileEndsTheBatchWithTheFailureBox)
     wxTEST_DIALOG(click(kStart),
                   ExpectMessage("已處理完成：\n\n" + first.string() + "\n\n內容原本就已整理好，檔案未變更。", "完成",
                                 wxICON_INFORMATION),
-                  ExpectMessage("已處理完成：\n\n" + failing.string(), "完成", wxICON_INFORMATION),
-                  ExpectMessage("已處理完成：\n\n" + after.string(), "完成", wxICON_INFORMATION),
+                  ExpectMessage("已處理完成：\n\n" + failing.string() +
+                                    "\n\n變更：頁碼行改為分隔線 100 行、換行改為 CR LF 100 行",
+                                "完成", wxICON_INFORMATION),
+                  ExpectMessage("已處理完成：\n\n" + after.string() + "\n\n變更：換行改為 CR LF 1 行", "完成",
+                                wxICON_INFORMATION),
                   ExpectMessage("全部檔案處理完成！\n共 3 個：已整理 2、不需變更 1、檔案不存在 0、失敗 0、未處理 0", "完成",
                                 wxICON_INFORMATION));
 }
@@ -652,7 +658,9 @@ TEST_F(MainFrameTest, ClosingDuringABatchEndsItAfterTheFileInHand)
     setList(dir_.path(), {first.string(), after.string()});
     MainFrame* const frame = frame_;
 
-    wxTEST_DIALOG(click(kStart), ExpectMessage("已處理完成：\n\n" + first.string(), "完成", wxICON_INFORMATION)
+    wxTEST_DIALOG(click(kStart), ExpectMessage("已處理完成：\n\n" + first.string() +
+                                                   "\n\n變更：去除行尾空白 1 行、換行改為 CR LF 1 行",
+                                               "完成", wxICON_INFORMATION)
                                      .whileShown([frame] { EXPECT_FALSE(frame->Close()); }));
 
     EXPECT_EQ(testing::read_bytes(first), "a\r\n");
@@ -713,11 +721,12 @@ protected:
         const std::vector<std::vector<wxString>> cells = results_table_cells(dialog->table());
         std::vector<std::pair<std::string, std::string>> rows;
         for (const std::vector<wxString>& row : cells) {
-            EXPECT_EQ(row.size(), 2U);
-            if (row.size() == 2) rows.emplace_back(row[0].utf8_string(), row[1].utf8_string());
+            EXPECT_EQ(row.size(), 3U);
+            if (row.size() == 3) rows.emplace_back(row[0].utf8_string(), row[2].utf8_string());
         }
         EXPECT_FALSE(rows.empty()) << "no column headings";
         if (rows.empty()) return answer_;
+        EXPECT_EQ(cells.front()[1].utf8_string(), "變更");
         EXPECT_EQ(rows.front(), (std::pair<std::string, std::string>{"結果", "路徑"}));
         rows.erase(rows.begin());
         EXPECT_EQ(rows, rows_);
@@ -755,7 +764,7 @@ TEST_F(MainFrameTest, BatchModeShowsNoBoxAndListsEveryOutcome)
                        {"檔案不存在", d + "/gone.brl"},
                        {"不需變更", d + "/clean.brl"},
                        // The reason is said of "this file"; the table names the file beside it.
-                       {"失敗：" + testing::reason_of(to_path(wxString::FromUTF8(d + "/binary.brl"))),
+                       {"失敗：" + testing::batch_reason_of(to_path(wxString::FromUTF8(d + "/binary.brl"))),
                         d + "/binary.brl"},
                        {"檔案不存在", d + "/folder.brl"}}));
 
@@ -1005,7 +1014,7 @@ TEST_F(MainFrameTest, ResultsAreCopiedAndSaved)
         wxString choice_;
     };
     wxTEST_DIALOG(press("儲存記錄…"), ExpectSaveDialog(wxString::FromUTF8(record.string())));
-    EXPECT_EQ(testing::read_bytes(record), results_record(results));
+    EXPECT_EQ(testing::read_bytes(record), results_record(results, ResultsKind::batch, dialog.ran()));
 }
 
 TEST(SaveRecord, WritesTheBytesOrSaysWhy)
@@ -1045,7 +1054,9 @@ TEST_F(MainFrameTest, NameThatIsNotUtf8ReachesTheFile)
     const auto expect_cleaned = [&](const std::string& bytes) {
         testing::write_bytes(file, bytes + "  \n");
         wxTEST_DIALOG(click(kStart),
-                      ExpectMessage("已處理完成：\n\n" + shown.utf8_string(), "完成", wxICON_INFORMATION),
+                      ExpectMessage("已處理完成：\n\n" + shown.utf8_string() +
+                                        "\n\n變更：去除行尾空白 1 行、換行改為 CR LF 1 行",
+                                    "完成", wxICON_INFORMATION),
                       ExpectMessage("全部檔案處理完成！\n共 1 個：已整理 1、不需變更 0、檔案不存在 0、失敗 0、未處理 0",
                                     "完成", wxICON_INFORMATION));
         EXPECT_EQ(testing::read_bytes(file), bytes + "\r\n");
@@ -1112,7 +1123,9 @@ TEST_F(MainFrameTest, NameThatIsNotUtf8FoundInADroppedFolderReachesTheFile)
     EXPECT_EQ(to_path(list().GetValue()), file);
 
     wxTEST_DIALOG(click(kStart),
-                  ExpectMessage("已處理完成：\n\n" + list().GetValue().utf8_string(), "完成", wxICON_INFORMATION),
+                  ExpectMessage("已處理完成：\n\n" + list().GetValue().utf8_string() +
+                                    "\n\n變更：去除行尾空白 1 行、換行改為 CR LF 1 行",
+                                "完成", wxICON_INFORMATION),
                   ExpectMessage("全部檔案處理完成！\n共 1 個：已整理 1、不需變更 0、檔案不存在 0、失敗 0、未處理 0", "完成",
                                 wxICON_INFORMATION));
     EXPECT_EQ(testing::read_bytes(file), "a\r\n");

@@ -1,13 +1,16 @@
 #include "batch/batch_run.h"
 
 #include "batch/change_words.h"
+#include "listing/file_identity.h"
 #include "listing/file_list.h"
 
 #include <wx/strconv.h>
 
 #include <exception>
+#include <map>
 #include <new>
 #include <optional>
+#include <utility>
 
 namespace velmora {
 
@@ -32,12 +35,44 @@ PathResult cleaned_result(const wxString& listed, const ListedFile& file, const 
     return result;
 }
 
-// Finds the file a listed path names and cleans it. Throws as the engine
-// does; `in_hand` names the file tried.
-PathResult handle_path(const wxString& listed, BatchPorts& ports, ListedFile& in_hand)
+// The files a run has met, by identity, with the row (from 1) and the text
+// that first listed each.
+class FilesSeen {
+public:
+    /// The row that listed the same file under another spelling, for a file
+    /// not to be cleaned twice in one run; none for a file first met, and for
+    /// a line that repeats an earlier one's text, which is cleaned again as listed.
+    std::optional<std::size_t> listed_before(const ListedFile& file, const wxString& listed, std::size_t row)
+    {
+        const std::optional<FileIdentity> identity = identity_of(file.path);
+        if (!identity) return std::nullopt;
+        const auto [first, inserted] = seen_.try_emplace(*identity, row, listed);
+        if (inserted || first->second.second == listed) return std::nullopt;
+        return first->second.first;
+    }
+
+private:
+    std::map<FileIdentity, std::pair<std::size_t, wxString>> seen_;
+};
+
+// A row whose file an earlier row of the list names under another spelling.
+PathResult same_file_result(const wxString& listed, const ListedFile& file, std::size_t earlier)
+{
+    return {listed, file.shown, PathOutcome::unchanged,
+            wxString::FromUTF8("與清單中第 ") + wxString::Format("%zu", earlier) + wxString::FromUTF8(" 行是同一個檔案")};
+}
+
+// Finds the file a listed path names and cleans it, unless the run has
+// cleaned it already under another spelling. Throws as the engine does;
+// `in_hand` names the file tried.
+PathResult handle_path(const wxString& listed, std::size_t row, FilesSeen& seen, BatchPorts& ports,
+                       ListedFile& in_hand)
 {
     const std::optional<ListedFile> file = existing_file_named_by(listed, in_hand);
     if (!file) return {listed, listed, PathOutcome::missing, {}};
+    if (const std::optional<std::size_t> earlier = seen.listed_before(*file, listed, row)) {
+        return same_file_result(listed, *file, *earlier);
+    }
     return cleaned_result(listed, *file, ports.clean(*file));
 }
 
@@ -58,6 +93,13 @@ const char* reason_of(const std::exception& failure)
     return refusal != nullptr ? refusal->reason() : failure.what();
 }
 
+// The same for batch mode's table, whose next step is its own.
+const char* batch_reason_of(const std::exception& failure)
+{
+    const auto* refusal = dynamic_cast<const CleanupError*>(&failure);
+    return refusal != nullptr ? refusal->batch_reason() : failure.what();
+}
+
 }  // namespace
 
 Message no_input_message()
@@ -74,16 +116,21 @@ void run_batch(const wxString& file_list, BatchPorts& ports, ListedFile& in_hand
         return;
     }
     std::vector<PathResult> results;
+    FilesSeen seen;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         paths_after = lines.size() - i - 1;
         const std::optional<ListedFile> file = existing_file_named_by(lines[i], in_hand);
-        if (file) {
+        if (!file) {
+            results.push_back({lines[i], lines[i], PathOutcome::missing, {}});
+            ports.show({wxString::FromUTF8("檔案不存在：\n") + lines[i], kError, MessageIcon::error});
+        } else if (const std::optional<std::size_t> earlier = seen.listed_before(*file, lines[i], i + 1)) {
+            // Cleaned already in this run: no second clean, and no second box.
+            results.push_back(same_file_result(lines[i], *file, *earlier));
+            continue;
+        } else {
             const CleanupOutcome cleaned = ports.clean(*file);
             results.push_back(cleaned_result(lines[i], *file, cleaned));
             ports.show(done_message(results.back(), cleaned.kept));
-        } else {
-            results.push_back({lines[i], lines[i], PathOutcome::missing, {}});
-            ports.show({wxString::FromUTF8("檔案不存在：\n") + lines[i], kError, MessageIcon::error});
         }
         if (ports.stop_requested()) return;
     }
@@ -96,21 +143,24 @@ std::vector<PathResult> run_batch_recording(const std::vector<wxString>& paths, 
 {
     std::vector<PathResult> results;
     results.reserve(paths.size());
+    FilesSeen seen;
     for (const wxString& listed : paths) {
         if (ports.stop_requested()) {
             results.push_back({listed, listed, PathOutcome::not_processed, {}});
             continue;
         }
-        ports.starting(results.size() + 1, paths.size(), listed);
+        const std::size_t row = results.size() + 1;
+        ports.starting(row, paths.size(), listed);
         ListedFile in_hand{listed, {}};
         // A file that cannot be cleaned is recorded with its reason; the batch goes on.
         try {
-            results.push_back(handle_path(listed, ports, in_hand));
+            results.push_back(handle_path(listed, row, seen, ports, in_hand));
         } catch (const std::bad_alloc&) {
             results.push_back({listed, in_hand.shown, PathOutcome::failed,
-                               wxString::FromUTF8(too_large_for_memory(in_hand.path).reason())});
+                               wxString::FromUTF8(too_large_for_memory(in_hand.path).batch_reason())});
         } catch (const std::exception& failure) {
-            results.push_back({listed, in_hand.shown, PathOutcome::failed, wxString::FromUTF8(reason_of(failure))});
+            results.push_back(
+                {listed, in_hand.shown, PathOutcome::failed, wxString::FromUTF8(batch_reason_of(failure))});
         }
     }
     return results;
