@@ -136,20 +136,47 @@ TEST_P(OneFileManySpellings, ListedOnce)
     EXPECT_EQ(merge_into_file_list(wxString(), chosen), plain) << "both added at once";
 }
 
+// Each built by appending: GCC 12 at -O3 warns, wrongly, of overlapping
+// copies in a chain of string concatenations.
+std::string quoted(const std::filesystem::path& file)
+{
+    std::string text(1, '"');
+    text += native_text(file);
+    text += '"';
+    return text;
+}
+
+std::string with_trailing_space(const std::filesystem::path& file)
+{
+    std::string text = native_text(file);
+    text += ' ';
+    return text;
+}
+
+std::string file_address(const std::filesystem::path& file)
+{
+    const std::string generic = file.generic_string();
+    std::string text = "file://";
+    if (generic.front() != '/') text += '/';  // file:///C:/...
+    text += generic;
+    return text;
+}
+
+std::string through_link(const std::filesystem::path& file)
+{
+    return native_text(file.parent_path() / "link.brl");
+}
+
+std::string through_dot_folder(const std::filesystem::path& file)
+{
+    return native_text(file.parent_path() / "." / file.filename());
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Spellings, OneFileManySpellings,
-    ::testing::Values(
-        SpellingCase{"quoted", [](const std::filesystem::path& file) { return "\"" + native_text(file) + "\""; }},
-        SpellingCase{"trailing_space", [](const std::filesystem::path& file) { return native_text(file) + " "; }},
-        SpellingCase{"file_address",
-                     [](const std::filesystem::path& file) {
-                         const std::string generic = file.generic_string();
-                         return "file://" + std::string(generic.front() == '/' ? "" : "/") + generic;
-                     }},
-        SpellingCase{"link", [](const std::filesystem::path& file) { return native_text(file.parent_path() / "link.brl"); }},
-        SpellingCase{"through_dot_folder", [](const std::filesystem::path& file) {
-                         return native_text(file.parent_path() / "." / file.filename());
-                     }}),
+    ::testing::Values(SpellingCase{"quoted", quoted}, SpellingCase{"trailing_space", with_trailing_space},
+                      SpellingCase{"file_address", file_address}, SpellingCase{"link", through_link},
+                      SpellingCase{"through_dot_folder", through_dot_folder}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
