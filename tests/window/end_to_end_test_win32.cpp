@@ -35,6 +35,7 @@ fs::path program_under_test;
 
 const std::string kLabel = "輸入或貼上檔案路徑（一行一個）：";
 const std::string kChoose = "選擇檔案";
+const std::string kChooseFolder = "選擇資料夾";
 const std::string kStart = "送出開始處理";
 const std::string kBatchMode = "整批處理，最後列出結果";
 const std::string kSeparator = " -----------------------------------#";
@@ -95,7 +96,7 @@ TEST_F(EndToEnd, ControlsAreNamedForScreenReaders)
     EXPECT_EQ(box.role, ROLE_SYSTEM_TEXT);
     // Wine's oleacc gives every button the generic client role, so only the
     // names are checked here.
-    for (const std::string& label : {kChoose, kStart}) {
+    for (const std::string& label : {kChoose, kChooseFolder, kStart}) {
         EXPECT_EQ(utf8(robot::accessible(program.button(wide(label))).name), label);
     }
 }
@@ -193,6 +194,21 @@ TEST_F(EndToEnd, ChosenFileIsMergedIntoTheList)
     // The box keeps its own CR LF line breaks.
     EXPECT_EQ(utf8(program.file_list()), " typed \r\n" + utf8(path("選 擇.brl").wstring()));
     EXPECT_EQ(read("選 擇.brl"), "a\n");
+}
+
+// The system's folder dialog, chosen from by keyboard as a user would type a
+// path: the folder's BRL files come in as a dropped folder's do.
+TEST_F(EndToEnd, ChosenFolderAddsItsBrlFiles)
+{
+    write("書\\vol 2\\b.brl", "a\n");
+    write("書\\a.brl", "a\n");
+    write("書\\notes.txt", "a\n");
+    const RunningProgram& program = start();
+    program.press(wide(kChooseFolder));
+    program.choose_in_file_dialog(path("書"));
+    robot::wait_until("the folder's files in the list", [&] { return !program.file_list().empty(); });
+    EXPECT_EQ(utf8(program.file_list()),
+              utf8(path("書\\vol 2\\b.brl").wstring()) + "\r\n" + utf8(path("書\\a.brl").wstring()));
 }
 
 TEST_F(EndToEnd, BatchModeShowsNoBoxAndListsTheResults)

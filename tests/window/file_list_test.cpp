@@ -75,6 +75,17 @@ struct MergeCase {
     std::string merged;
 };
 
+// A file that is not there, as the system writes its path and as a file:// address.
+#ifdef _WIN32
+const std::string kMissing = "C:\\d\\a.brl";
+const std::string kMissingQuoted = "\"C:\\d\\a.brl\"";
+const std::string kMissingAddress = "file:///C:/d/a.brl";
+#else
+const std::string kMissing = "/d/a.brl";
+const std::string kMissingQuoted = "\"/d/a.brl\"";
+const std::string kMissingAddress = "file:///d/a.brl";
+#endif
+
 class MergeIntoFileList : public ::testing::TestWithParam<MergeCase> {};
 
 TEST_P(MergeIntoFileList, KeepsTypedLinesAppendsChosenDropsRepeats)
@@ -92,8 +103,8 @@ INSTANTIATE_TEST_SUITE_P(
         MergeCase{"case_differs_both_stay", "/d/A.brl", {"/d/a.brl"}, "/d/A.brl\n/d/a.brl"},
         MergeCase{"typed_spaces_kept_and_same_path_not_added", " /d/a.brl \n", {"/d/a.brl"}, " /d/a.brl "},
         MergeCase{"typed_twice_with_spaces_both_stay", "/d/a.brl\n /d/a.brl", {}, "/d/a.brl\n /d/a.brl"},
-        MergeCase{"quoted_and_address_of_a_missing_file_not_added", "/d/a.brl", {"\"/d/a.brl\"", "file:///d/a.brl"},
-                  "/d/a.brl"},
+        MergeCase{"quoted_and_address_of_a_missing_file_not_added", kMissing, {kMissingQuoted, kMissingAddress},
+                  kMissing},
         MergeCase{"typed_blanks_and_repeats_removed", "x\r\n\r\n  \nx\u2029y\n", {}, "x\ny"},
         MergeCase{"repeated_choice_kept_once", "x", {"/d/c.brl", "/d/c.brl", "x"}, "x\n/d/c.brl"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -136,20 +147,47 @@ TEST_P(OneFileManySpellings, ListedOnce)
     EXPECT_EQ(merge_into_file_list(wxString(), chosen), plain) << "both added at once";
 }
 
+// Each built by appending: GCC 12 at -O3 warns, wrongly, of overlapping
+// copies in a chain of string concatenations.
+std::string quoted(const std::filesystem::path& file)
+{
+    std::string text(1, '"');
+    text += native_text(file);
+    text += '"';
+    return text;
+}
+
+std::string with_trailing_space(const std::filesystem::path& file)
+{
+    std::string text = native_text(file);
+    text += ' ';
+    return text;
+}
+
+std::string file_address(const std::filesystem::path& file)
+{
+    const std::string generic = file.generic_string();
+    std::string text = "file://";
+    if (generic.front() != '/') text += '/';  // file:///C:/...
+    text += generic;
+    return text;
+}
+
+std::string through_link(const std::filesystem::path& file)
+{
+    return native_text(file.parent_path() / "link.brl");
+}
+
+std::string through_dot_folder(const std::filesystem::path& file)
+{
+    return native_text(file.parent_path() / "." / file.filename());
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Spellings, OneFileManySpellings,
-    ::testing::Values(
-        SpellingCase{"quoted", [](const std::filesystem::path& file) { return "\"" + native_text(file) + "\""; }},
-        SpellingCase{"trailing_space", [](const std::filesystem::path& file) { return native_text(file) + " "; }},
-        SpellingCase{"file_address",
-                     [](const std::filesystem::path& file) {
-                         const std::string generic = file.generic_string();
-                         return "file://" + std::string(generic.front() == '/' ? "" : "/") + generic;
-                     }},
-        SpellingCase{"link", [](const std::filesystem::path& file) { return native_text(file.parent_path() / "link.brl"); }},
-        SpellingCase{"through_dot_folder", [](const std::filesystem::path& file) {
-                         return native_text(file.parent_path() / "." / file.filename());
-                     }}),
+    ::testing::Values(SpellingCase{"quoted", quoted}, SpellingCase{"trailing_space", with_trailing_space},
+                      SpellingCase{"file_address", file_address}, SpellingCase{"link", through_link},
+                      SpellingCase{"through_dot_folder", through_dot_folder}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

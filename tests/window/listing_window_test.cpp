@@ -201,10 +201,14 @@ TEST_F(ListingWindowTest, FolderButtonAddsTheChosenFolderAndChoosersOpenWhereThe
 }
 #endif
 
-// A walk that takes long shows how far it got and stops on 停止 or Esc.
-TEST_F(ListingWindowTest, WalkDialogCountsAndStopsOnTheButtonOrEsc)
+// A walk that takes long shows how far it got and stops on 停止 or Esc, or
+// when the window is asked to close.
+TEST_F(ListingWindowTest, WalkDialogCountsAndStopsOnTheButtonEscOrClosingTheWindow)
 {
-    for (const bool byEsc : {false, true}) {
+    enum class Stop { button, escape, closing };
+    // The window's own close handler would destroy it here, outside a handler of its own.
+    frame_->Bind(wxEVT_CLOSE_WINDOW, [](wxCloseEvent& event) { event.Veto(); });
+    for (const Stop how : {Stop::button, Stop::escape, Stop::closing}) {
         PathsWalk walk(wxArrayString(), [](const wxArrayString&, WalkControl& control) {
             DroppedPaths found;
             while (!control.stop) {
@@ -215,7 +219,7 @@ TEST_F(ListingWindowTest, WalkDialogCountsAndStopsOnTheButtonOrEsc)
             return found;
         });
         std::string shownLine;
-        // Once the dialog has shown a count, press 停止 (or Esc) as the user would.
+        // Once the dialog has shown a count, stop it as the user would.
         wxTimer presser;
         presser.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
             for (wxWindow* window : wxTopLevelWindows) {
@@ -226,11 +230,13 @@ TEST_F(ListingWindowTest, WalkDialogCountsAndStopsOnTheButtonOrEsc)
                 }
                 if (shownLine.find("已找到") == std::string::npos || shownLine == "已找到 0 個 BRL 檔案…") return;
                 presser.Stop();
-                if (byEsc) {
+                if (how == Stop::escape) {
                     wxKeyEvent escape(wxEVT_CHAR_HOOK);
                     escape.m_keyCode = WXK_ESCAPE;
                     escape.SetEventObject(dialog);
                     dialog->ProcessWindowEvent(escape);
+                } else if (how == Stop::closing) {
+                    frame_->Close();
                 } else {
                     auto* stop = dynamic_cast<wxButton*>(wxWindow::FindWindowByLabel(wxString::FromUTF8("停止"), dialog));
                     ASSERT_NE(stop, nullptr);
@@ -241,7 +247,7 @@ TEST_F(ListingWindowTest, WalkDialogCountsAndStopsOnTheButtonOrEsc)
             }
         });
         presser.Start(50);
-        EXPECT_FALSE(wait_for_walk(frame_, walk)) << (byEsc ? "Esc" : "停止");
+        EXPECT_FALSE(wait_for_walk(frame_, walk)) << static_cast<int>(how);
         EXPECT_TRUE(walk.result().stopped);
         EXPECT_TRUE(shownLine.starts_with("已找到 ")) << shownLine;
         EXPECT_TRUE(shownLine.ends_with(" 個 BRL 檔案…")) << shownLine;

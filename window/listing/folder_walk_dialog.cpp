@@ -87,7 +87,18 @@ public:
         timer_.SetOwner(this);
         Bind(wxEVT_TIMER, [this](wxTimerEvent&) { poll(); });
         timer_.Start(100);
+        // Closing the window asks the walk to stop too; the window's own
+        // handler still decides when it goes.
+        if (parent != nullptr) parent->Bind(wxEVT_CLOSE_WINDOW, &FolderWalkDialog::parentClosing, this);
     }
+
+    ~FolderWalkDialog() override
+    {
+        if (GetParent() != nullptr) GetParent()->Unbind(wxEVT_CLOSE_WINDOW, &FolderWalkDialog::parentClosing, this);
+    }
+
+    FolderWalkDialog(const FolderWalkDialog&) = delete;
+    FolderWalkDialog& operator=(const FolderWalkDialog&) = delete;
 
 private:
     // The walk ends soon after it is asked to: the dialog goes once it has.
@@ -99,6 +110,12 @@ private:
             return;
         }
         if (!stopping_) line_->SetLabel(found_line(walk_.found()));
+    }
+
+    void parentClosing(wxCloseEvent& event)
+    {
+        stop();
+        event.Skip();
     }
 
     void stop()

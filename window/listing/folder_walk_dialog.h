@@ -50,8 +50,8 @@ private:
 };
 
 /// Shows, with the busy cursor, how many BRL files the walk has found until
-/// it ends, with 停止 (and Esc, and the close box) to ask it to stop. True
-/// when it ended by itself, false when it was stopped.
+/// it ends, with 停止 (and Esc, its close box, and closing `parent`) to ask it
+/// to stop. True when it ended by itself, false when it was stopped.
 [[nodiscard]] bool wait_for_walk(wxWindow* parent, PathsWalk& walk);
 
 }  // namespace velmora

@@ -18,9 +18,19 @@ namespace {
 // enough that no dialog flashes up for it.
 constexpr std::chrono::milliseconds kMoment{400};
 
-void take_into_list(wxTextCtrl& list, const DroppedPaths& dropped, const LaterPart& later)
+// The merge looks up every listed file, which on a share that is gone can
+// take long: it is made on the walk's thread, from the list as it was then.
+struct Addition {
+    wxString listBefore;
+    wxString merged;
+};
+
+void take_into_list(wxTextCtrl& list, const DroppedPaths& dropped, const Addition& addition, const LaterPart& later)
 {
-    if (!dropped.entries.empty()) list.SetValue(merge_into_file_list(list.GetValue(), dropped.entries));
+    if (!dropped.entries.empty()) {
+        const wxString now = list.GetValue();
+        list.SetValue(now == addition.listBefore ? addition.merged : merge_into_file_list(now, dropped.entries));
+    }
     const wxString note = folders_left_out(dropped);
     if (note.empty()) return;
     const long icon = dropped.unreadable.empty() && dropped.withLineBreaks.empty() ? wxICON_INFORMATION : wxICON_WARNING;
@@ -32,16 +42,25 @@ void take_into_list(wxTextCtrl& list, const DroppedPaths& dropped, const LaterPa
 
 void add_to_file_list(wxTextCtrl& list, const wxArrayString& paths, const LaterPart& later)
 {
-    auto walk = std::make_shared<PathsWalk>(paths);
+    auto addition = std::make_shared<Addition>();
+    addition->listBefore = list.GetValue();
+    // The walk's thread writes `merged` before it reports its end, and it is read only after.
+    auto walk = std::make_shared<PathsWalk>(paths, [addition](const wxArrayString& dropped, WalkControl& control) {
+        DroppedPaths found = expand_dropped(dropped, control);
+        if (!found.stopped && !found.entries.empty()) {
+            addition->merged = merge_into_file_list(addition->listBefore, found.entries);
+        }
+        return found;
+    });
     {
         const wxBusyCursor busy;
         if (walk->finished_within(kMoment)) {
-            take_into_list(list, walk->result(), later);
+            take_into_list(list, walk->result(), *addition, later);
             return;
         }
     }
-    later([&list, walk, later] {
-        if (wait_for_walk(wxGetTopLevelParent(&list), *walk)) take_into_list(list, walk->result(), later);
+    later([&list, walk, addition, later] {
+        if (wait_for_walk(wxGetTopLevelParent(&list), *walk)) take_into_list(list, walk->result(), *addition, later);
     });
 }
 
