@@ -6,7 +6,6 @@
 //     window_end_to_end_tests <velmora-a.exe> [GoogleTest options]
 #include <gtest/gtest.h>
 
-#include <commctrl.h>
 #include <oleacc.h>
 
 #include <algorithm>
@@ -22,6 +21,8 @@
 #include "file_drag_win32.h"
 #include "temp_dir.h"
 #include "window_driver_win32.h"
+
+#include <commctrl.h>  // after <windows.h>, which the driver brings
 
 namespace velmora {
 namespace {
