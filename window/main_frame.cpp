@@ -224,11 +224,12 @@ void MainFrame::onPreview(wxCommandEvent&)
 void MainFrame::onLastResults(wxCommandEvent&)
 {
     if (worker || lastResults.empty()) return;
-    closingAfter([this] { showResults(lastResults, ResultsKind::batch); });
+    closingAfter([this] { showResults(lastResults, ResultsKind::batch, lastStarted); });
 }
 
 void MainFrame::processOneByOne()
 {
+    forgetLastResults();
     WindowBatchPorts ports(this, operations, closeRequested);
     ListedFile inHand;
     std::size_t pathsAfter = 0;
@@ -253,11 +254,16 @@ void MainFrame::processOneByOne()
     });
 }
 
-void MainFrame::startCleaning(std::vector<wxString> paths)
+void MainFrame::forgetLastResults()
 {
-    // Originals are kept for 還原這批檔案 from this run on; the last run's go now.
+    // Kept until the next run: the originals held for 還原這批檔案 go with them.
     lastResults.clear();
     btnLastResults->Hide();
+    btnLastResults->GetParent()->Layout();
+}
+
+void MainFrame::startCleaning(std::vector<wxString> paths)
+{
     auto budget = std::make_shared<UndoBudget>(UndoBudget::for_memory(physical_memory()));
     const std::size_t count = paths.size();
     startRun(RunKind::clean, cleaning_job(std::move(paths), operations, std::move(budget)), count);
@@ -266,6 +272,9 @@ void MainFrame::startCleaning(std::vector<wxString> paths)
 void MainFrame::startRun(RunKind kind, BatchJob job, std::size_t count)
 {
     running = kind;
+    if (kind != RunKind::restore) forgetLastResults();
+    // A restore belongs to the batch it undoes: its record keeps that batch's time.
+    if (kind != RunKind::restore) runStarted = wxDateTime::Now();
     gauge->SetRange(static_cast<int>(std::max<std::size_t>(count, 1)));
     gauge->SetValue(0);
     lblProgress->SetLabelText(wxString());
@@ -302,17 +311,19 @@ void MainFrame::runFinished(RunKind kind, std::vector<PathResult> results)
     setRunning(false);
     if (kind != RunKind::preview) {
         lastResults = results;
+        lastStarted = runStarted;
         btnLastResults->Show();
         btnLastResults->GetParent()->Layout();
     }
     // A close asked for during the run: what was done is shown first, and
     // the window goes once that dialog is closed.
-    closingAfter([&] { showResults(std::move(results), kind == RunKind::preview ? ResultsKind::preview : ResultsKind::batch); });
+    const ResultsKind shown = kind == RunKind::preview ? ResultsKind::preview : ResultsKind::batch;
+    closingAfter([&] { showResults(std::move(results), shown, runStarted); });
 }
 
-void MainFrame::showResults(std::vector<PathResult> results, ResultsKind kind)
+void MainFrame::showResults(std::vector<PathResult> results, ResultsKind kind, const wxDateTime& ran)
 {
-    ResultsDialog dialog(this, std::move(results), kind);
+    ResultsDialog dialog(this, std::move(results), kind, ran);
     const int answer = dialog.ShowModal();
     // The run is over: an extra Enter must not start it again.
     txtFiles->SetFocus();

@@ -8,6 +8,7 @@
 #include "batch/file_operations.h"
 #include "listing/file_chooser.h"
 
+#include <wx/datetime.h>
 #include <wx/frame.h>
 #include <wx/timer.h>
 
@@ -63,11 +64,12 @@ private:
     void processOneByOne();
     void startRun(RunKind kind, BatchJob job, std::size_t count);
     void startCleaning(std::vector<wxString> paths);
+    void forgetLastResults();
     void showProgress(wxTimerEvent& event);
     /// Shows the path the batch has in hand, when it has moved on.
     void showLatestProgress();
     void runFinished(RunKind kind, std::vector<PathResult> results);
-    void showResults(std::vector<PathResult> results, ResultsKind kind);
+    void showResults(std::vector<PathResult> results, ResultsKind kind, const wxDateTime& ran);
     void setRunning(bool running);
     /// The button that starts the run of this kind, and reads 停止 while it goes on.
     [[nodiscard]] wxButton* buttonOf(RunKind kind) const;
@@ -87,7 +89,9 @@ private:
     RunKind running = RunKind::clean;
     wxTimer progressTimer;
     std::size_t shownNumber = 0;
+    wxDateTime runStarted;                // when the run on the thread began, for its record
     std::vector<PathResult> lastResults;  // the last batch-mode run's, for 上次處理結果…
+    wxDateTime lastStarted;
     bool handlerRunning = false;
     bool closeRequested = false;
 };
