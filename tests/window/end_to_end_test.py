@@ -20,9 +20,12 @@ START = "送出開始處理"
 BATCH_MODE = "整批處理，最後列出結果"
 SEPARATOR = b" -----------------------------------#"
 # Caption, text and kind (which sets the icon) of each box, in order.
+# A file's box ends with what was changed in it.
+CHANGES_A = "\n\n變更：去除行尾空白 1 行、「p#.」改為「p4#」1 處、刪除空行 2 行、頁碼行改為分隔線 1 行、換行改為 CR LF 2 行"
+CHANGES_SECOND = "\n\n變更：「{,' 」改為「{,'」1 處、換行改為 CR LF 1 行"
 BATCH_MESSAGES = [
-    ("完成", "已處理完成：\n\na.brl", "Information"),
-    ("完成", "已處理完成：\n\n-資 料/第 一.brl", "Information"),
+    ("完成", "已處理完成：\n\na.brl" + CHANGES_A, "Information"),
+    ("完成", "已處理完成：\n\n-資 料/第 一.brl" + CHANGES_SECOND, "Information"),
     ("錯誤", "檔案不存在：\nnope.brl", "Error"),
     ("錯誤", "檔案不存在：\nfolder.brl", "Error"),
     ("完成", "全部檔案處理完成！\n共 4 個：已整理 2、不需變更 0、檔案不存在 2、失敗 0、未處理 0", "Information"),
@@ -82,8 +85,8 @@ class EndToEnd(unittest.TestCase):
         # Pressing again runs the same list again; the files are clean already.
         program.press(START)
         unchanged = "\n\n內容原本就已整理好，檔案未變更。"
-        again = [BATCH_MESSAGES[0][:1] + (BATCH_MESSAGES[0][1] + unchanged,) + BATCH_MESSAGES[0][2:],
-                 BATCH_MESSAGES[1][:1] + (BATCH_MESSAGES[1][1] + unchanged,) + BATCH_MESSAGES[1][2:],
+        again = [("完成", "已處理完成：\n\na.brl" + unchanged, "Information"),
+                 ("完成", "已處理完成：\n\n-資 料/第 一.brl" + unchanged, "Information"),
                  BATCH_MESSAGES[2], BATCH_MESSAGES[3],
                  ("完成", "全部檔案處理完成！\n共 4 個：已整理 0、不需變更 2、檔案不存在 2、失敗 0、未處理 0",
                   "Information")]
@@ -117,6 +120,39 @@ class EndToEnd(unittest.TestCase):
         wait_for("the list of what is left", lambda: program.file_list() == "nope.brl\nbinary.brl")
         program.no_message_box(1)
 
+    def test_preview_writes_nothing_then_cleans_and_the_batch_is_undone(self):
+        original = b"abc  \n\n\np#.1\n"
+        self.write("a.brl", original)
+        self.write("clean.brl", b"x\r\n")
+        program = self.start()
+        program.type_file_list("a.brl\nclean.brl")
+        program.press("預覽變更")
+
+        dialog, labels, headings, rows = program.results_dialog("預覽結果")
+        self.assertIn("共 2 個：會整理 1、不需變更 1、檔案不存在 0、無法整理 0、未處理 0", labels)
+        self.assertIn("本程式（velmora-a）的替換規則：「p#.」改為「p4#」、「{,' 」改為「{,'」", labels)
+        self.assertEqual(headings, ["結果", "變更", "路徑"])
+        self.assertEqual(rows[0][0], "會整理")
+        self.assertEqual(self.read("a.brl"), original)
+        # The selected row in full, as a screen reader reads the details.
+        details = "\n".join(program.texts_in(dialog))
+        self.assertIn("第 1 行：「abc··」→「abc」", details)
+        self.assertIn("第 4 行：", details)
+
+        program.press_in(dialog, "整理這些檔案")
+        dialog, labels, headings, rows = program.results_dialog()
+        self.assertEqual(rows, [("已整理", CHANGES_A[len("\n\n變更："):], "a.brl")])
+        self.assertEqual(self.read("a.brl"), b"abc\r\n" + SEPARATOR + b"1\r\n")
+
+        program.press_in(dialog, "還原這批檔案")
+        dialog, labels, headings, rows = program.results_dialog()
+        self.assertEqual(rows[0][0], "已還原")
+        self.assertEqual(self.read("a.brl"), original)
+        self.assertEqual(sorted(name for name in os.listdir(self.dir) if not name.startswith(".")),
+                         ["a.brl", "clean.brl"])
+        program.press_in(dialog, "關閉")
+        program.no_message_box(1)
+
     def test_closing_during_a_batch_ends_it_after_the_file_in_hand(self):
         self.write("first.brl", b"a  \n")
         self.write("after.brl", b"b  \n")
@@ -124,7 +160,7 @@ class EndToEnd(unittest.TestCase):
         program.type_file_list("first.brl\nafter.brl")
         program.press(START)
         shown = program.message_box()
-        self.assertEqual(shown.text, "已處理完成：\n\nfirst.brl")
+        self.assertEqual(shown.text, "已處理完成：\n\nfirst.brl\n\n變更：去除行尾空白 1 行、換行改為 CR LF 1 行")
         program.close_window()
         program.dismiss(shown.node)
         program.process.wait(timeout=20)
@@ -177,7 +213,7 @@ class EndToEnd(unittest.TestCase):
         program.type_file_list("first.brl\ngrows.brl\nafter.brl")
         program.press(START)
 
-        self.expect_message(program, "完成", "已處理完成：\n\nfirst.brl", "Information")
+        self.expect_message(program, "完成", "已處理完成：\n\nfirst.brl\n\n變更：換行改為 CR LF 1 行", "Information")
         failure = program.message_box()
         self.assertEqual((failure.caption, failure.kind), ("錯誤", "Error"))
         self.assertTrue(failure.text.startswith("處理失敗：\n\ngrows.brl\n\n"), failure.text)

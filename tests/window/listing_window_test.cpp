@@ -318,7 +318,7 @@ TEST_F(ListingWindowTest, FolderNamedInBig5NotUtf8ThroughTheWindow)
     const std::string shown = (dir_ / "自" / "a.brl").string();
     EXPECT_EQ(list().GetValue().utf8_string(), shown);
 
-    wxTEST_DIALOG(click("送出開始處理"), ExpectText("已處理完成：\n\n" + shown),
+    wxTEST_DIALOG(click("送出開始處理"), ExpectText("已處理完成：\n\n" + shown + "\n\n變更：去除行尾空白 1 行、換行改為 CR LF 1 行"),
                   ExpectText("全部檔案處理完成！\n共 1 個：已整理 1、不需變更 0、檔案不存在 0、失敗 0、未處理 0"));
     EXPECT_EQ(testing::read_bytes(file), "a\r\n");
 }

@@ -207,8 +207,8 @@ class RunningProgram:
         table's column headings and its rows of cell texts, as a screen reader reads them."""
         def shown():
             for child in self.app:
-                # GTK shows a wx dialog as a top-level window of its own: a frame.
-                if (child is not None and child.getRole() in (pyatspi.ROLE_DIALOG, pyatspi.ROLE_FRAME)
+                # Announced as a dialog, not as the frame GTK makes of any window.
+                if (child is not None and child.getRole() == pyatspi.ROLE_DIALOG
                         and child.name == title and is_showing(child)):
                     return child
             return None
@@ -223,6 +223,12 @@ class RunningProgram:
         rows = [tuple(table.getAccessibleAt(row, column).name for column in range(table.nColumns))
                 for row in range(table.nRows)]
         return dialog, labels, headings, rows
+
+    @staticmethod
+    def texts_in(dialog):
+        """The texts of the dialog's text boxes, as a screen reader reads them."""
+        return [node.queryText().getText(0, -1) for node in descendants(dialog)
+                if node.getRole() == pyatspi.ROLE_TEXT and is_showing(node)]
 
     def press_in(self, dialog, label):
         """Presses a button of a dialog through its accessible action."""

@@ -61,6 +61,10 @@ void ignore_file_size_signal();
 /// Gives the text box the label's text as its accessible name.
 void name_after_label(wxTextCtrl& box, wxStaticText& label);
 
+/// Has screen readers announce the window as a dialog: GTK's accessibility
+/// calls any top-level window that is not its own dialog class a frame.
+void announce_as_dialog(wxTopLevelWindow& window);
+
 /// Lets a request to close the window reach it also while a modal message
 /// box or dialog waits, as a close event.
 void pass_close_requests_through_modal_boxes(wxTopLevelWindow& window);

@@ -224,6 +224,11 @@ void name_after_label(wxTextCtrl& box, wxStaticText& label)
     atk_object_set_name(gtk_widget_get_accessible(text_view), label.GetLabel().utf8_str());
 }
 
+void announce_as_dialog(wxTopLevelWindow& window)
+{
+    if (GtkWidget* widget = window.GetHandle()) atk_object_set_role(gtk_widget_get_accessible(widget), ATK_ROLE_DIALOG);
+}
+
 void pass_close_requests_through_modal_boxes(wxTopLevelWindow& window)
 {
     // The program has one window, so its handler is the only one. HACK:

@@ -77,6 +77,10 @@ void name_after_label(wxTextCtrl&, wxStaticText&)
     // Windows screen readers name a box after the static text created just before it.
 }
 
+// Windows' screen readers ask the window itself what it is; nothing is
+// changed here, and the Windows robot reports the role oleacc gives it.
+void announce_as_dialog(wxTopLevelWindow&) {}
+
 void pass_close_requests_through_modal_boxes(wxTopLevelWindow&)
 {
     // A window that a message box has disabled still gets its WM_CLOSE.

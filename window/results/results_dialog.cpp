@@ -48,6 +48,7 @@ ResultsDialog::ResultsDialog(wxWindow* parent, std::vector<PathResult> results, 
       results_(std::move(results)), ran_(ran), view_(std::make_unique<ResultsView>(results_, kind))
 {
     const bool preview = kind == ResultsKind::preview;
+    announce_as_dialog(*this);
     // Created in reading order: Windows screen readers name a control after
     // the static text just before it.
     auto* vbox = new wxBoxSizer(wxVERTICAL);
