@@ -710,6 +710,7 @@ TEST(InPlaceRewrite, EndRightAfterTheReserve)
          kOriginal + std::string(kCleaned.size() - kOriginal.size(), '\0')},
     };
     ASSERT_GT(kCleaned.size(), kOriginal.size()) << "only a longer content needs room first";
+    bool room_past_the_end_offered = true;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const TempDir dir;
@@ -734,9 +735,16 @@ TEST(InPlaceRewrite, EndRightAfterTheReserve)
             }
         }
         ASSERT_TRUE(died);
+        EXPECT_EQ(read_bytes(dir / "book.original.brl"), kOriginal);
+        if (c.room_kept_past_the_end && reserves == 2) {
+            room_past_the_end_offered = false;  // the system itself refused it, as it may
+            continue;
+        }
         EXPECT_EQ(reserves, c.room_kept_past_the_end ? 1 : 2);
         EXPECT_EQ(read_bytes(file), c.left_in_file);
-        EXPECT_EQ(read_bytes(dir / "book.original.brl"), kOriginal);
+    }
+    if (!room_past_the_end_offered) {
+        GTEST_SKIP() << "this file system reserves no room past a file's end (wine 8 does not implement it)";
     }
 }
 

@@ -209,10 +209,12 @@ bool set_allocation(HANDLE handle, std::uint64_t size)
     return SetFileInformationByHandle(handle, FileAllocationInfo, &allocation, sizeof allocation) != 0;
 }
 
-// How a file system says it cannot allocate room apart from the length.
+// How a file system, or a system that does not implement the call (wine),
+// says it cannot allocate room apart from the length.
 bool reserve_not_offered(DWORD error)
 {
-    return error == ERROR_INVALID_FUNCTION || error == ERROR_NOT_SUPPORTED || error == ERROR_INVALID_PARAMETER;
+    return error == ERROR_INVALID_FUNCTION || error == ERROR_NOT_SUPPORTED || error == ERROR_INVALID_PARAMETER ||
+           error == ERROR_CALL_NOT_IMPLEMENTED;
 }
 
 // Whether the file goes when its last handle closes, even if this process is ended.
