@@ -17,10 +17,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-// Dialog expectations report through GoogleTest, and an unexpected dialog is
-// answered instead of shown, so a failing test cannot wait for a click.
-#define wxTEST_DIALOG_HOOK_CLASS ListingModalHook
-#include <wx/testing.h>
+#include "gtest_modal_hook.h"
 
 #ifdef __WXGTK__
 #include <gtk/gtk.h>
@@ -33,19 +30,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-class ListingModalHook : public wxTestingModalHook {
-public:
-    using wxTestingModalHook::wxTestingModalHook;
-
-protected:
-    int Enter(wxDialog* dialog) override
-    {
-        const int answer = wxTestingModalHook::Enter(dialog);
-        return answer == wxID_NONE ? wxID_CANCEL : answer;
-    }
-    void ReportFailure(const wxString& message) override { ADD_FAILURE() << message.utf8_string(); }
-};
 
 namespace velmora {
 namespace {

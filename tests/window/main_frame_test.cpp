@@ -18,10 +18,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-// Dialog expectations report through GoogleTest, and an unexpected dialog is
-// answered instead of shown, so a failing test cannot wait for a click.
-#define wxTEST_DIALOG_HOOK_CLASS GTestModalHook
-#include <wx/testing.h>
+#include "gtest_modal_hook.h"
 
 #if __has_include(<sys/resource.h>)
 #include <sys/resource.h>
@@ -56,19 +53,6 @@ constexpr bool kDialogChoiceCanBeSet = false;
 #else
 constexpr bool kDialogChoiceCanBeSet = true;
 #endif
-
-class GTestModalHook : public wxTestingModalHook {
-public:
-    using wxTestingModalHook::wxTestingModalHook;
-
-protected:
-    int Enter(wxDialog* dialog) override
-    {
-        const int answer = wxTestingModalHook::Enter(dialog);
-        return answer == wxID_NONE ? wxID_CANCEL : answer;
-    }
-    void ReportFailure(const wxString& message) override { ADD_FAILURE() << message.utf8_string(); }
-};
 
 namespace velmora {
 namespace {
