@@ -5,7 +5,11 @@
 // - the output decodes to the rules applied to the decoded input (the line
 //   rules and the literal index walks of the pass);
 // - every line the rules left as it was keeps its exact original bytes;
-// and no sanitizer reports anything on the way. The engine's line walk and a
+// and no sanitizer reports anything on the way. What the engine reports it
+// changed is what the rules and the literal walks change under the reading
+// that wrote the output, counted and listed; and a count is not zero exactly
+// when the bytes change, but where only the byte order of UTF-16 or UTF-32
+// turns. The engine's line walk and a
 // clean-up of every reading's whole text at once give the same bytes, or the
 // same refusal, whichever code page decides. Every line the
 // table of a double-byte code page reads as exact, its codec reads as the
@@ -26,6 +30,7 @@
 #include "encodings/encoding_choice.h"
 #include "encodings/encoding_names.h"
 #include "../whole_text_cleaning.h"
+#include "change_counting.h"
 #include "failure_messages.h"
 #include "file_cleaning.h"
 #include "encodings/text_codec.h"
@@ -105,6 +110,109 @@ void check_cleaning(std::string_view bytes, std::string_view output, const std::
     }
 }
 
+// A line of the input text as the oracle sees it.
+struct ReadLine {
+    std::string_view text;
+    bool crlf = false;
+};
+
+std::vector<ReadLine> read_lines_of(std::string_view text)
+{
+    std::vector<ReadLine> lines;
+    velmora::for_each_line(text, [&](std::string_view line) {
+        const std::string_view after = text.substr(static_cast<std::size_t>(line.data() - text.data()) + line.size());
+        lines.push_back({line, after.starts_with("\r\n")});
+    });
+    return lines;
+}
+
+// The line without its trailing white space, decoding it a code point at a time from the start.
+std::string_view trimmed(std::string_view utf8)
+{
+    std::size_t end = 0;
+    for (std::size_t at = 0; at < utf8.size();) {
+        const auto lead = static_cast<unsigned char>(utf8[at]);
+        const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        char32_t c = length == 1 ? lead : lead & (0x3F >> (length - 1));
+        for (std::size_t k = 1; k < length; ++k) c = (c << 6) | (static_cast<unsigned char>(utf8[at + k]) & 0x3F);
+        at += length;
+        if (!velmora::is_white_space(c)) end = at;
+    }
+    return utf8.substr(0, end);
+}
+
+// Every occurrence replaced in one left-to-right pass, counted.
+std::string replaced(const std::string& text, const velmora::Substitution& rule, std::size_t& count)
+{
+    std::string out;
+    std::size_t at = 0;
+    for (std::size_t match; (match = text.find(rule.pattern, at)) != std::string::npos; at = match + rule.pattern.size()) {
+        out.append(text, at, match - at).append(rule.replacement);
+        ++count;
+    }
+    return out.append(text, at);
+}
+
+// What the rules change in the text, as the literal walks find it, with the listing's limits.
+velmora::ChangeReport expected_report(std::string_view text)
+{
+    const std::vector<ReadLine> lines = read_lines_of(text);
+    velmora::ChangeReport report;
+    std::vector<std::string> prepared;
+    for (const ReadLine& line : lines) {
+        const std::string_view cut = trimmed(line.text);
+        if (cut.size() != line.text.size()) ++report.trailing_white_space;
+        std::string after(cut);
+        for (std::size_t r = 0; r < 2; ++r) {
+            if (!after.empty()) after = replaced(after, velmora::build_substitutions()[r], report.substitutions[r]);
+        }
+        prepared.push_back(std::move(after));
+    }
+    const std::vector<Traced> kept = traced_literal_pass(prepared);
+    std::vector<std::optional<std::string>> after(lines.size());
+    for (const Traced& line : kept) {
+        after[line.second] = line.first;
+        if (velmora::is_page_line(prepared[line.second])) ++report.page_lines_converted;
+        if (!lines[line.second].crlf) ++report.line_ends_changed;
+    }
+    report.empty_lines_removed = lines.size() - kept.size();
+    std::size_t listed_text = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (after[i] && *after[i] == lines[i].text) continue;
+        const std::size_t size = lines[i].text.size() + (after[i] ? after[i]->size() : 0);
+        if (report.lines.size() == velmora::ChangeReport::kMaxListedLines ||
+            listed_text + size > velmora::kMaxListedText) {
+            ++report.lines_left_out;
+            continue;
+        }
+        listed_text += size;
+        report.lines.push_back({i + 1, std::string(lines[i].text), after[i]});
+    }
+    return report;
+}
+
+// The report against the oracle's, under the reading that wrote the output;
+// and a count not zero exactly when the bytes change.
+void check_report(std::string_view bytes, const velmora::CleanedBytes& cleaned, unsigned deciding_code_page)
+{
+    const bool bytes_change = std::string_view(cleaned.bytes) != bytes;
+    if (cleaned.changes.any() != bytes_change) {
+        require(!cleaned.changes.any(), "a count is not zero, yet the bytes do not change");
+        // Bytes that change with nothing counted: the same text in another form.
+        require(velmora::is_utf16_or_utf32(cleaned.encoding), "bytes change that no count covers");
+        require(decoded(bytes, cleaned.encoding) == decoded(cleaned.bytes, cleaned.encoding),
+                "the text changes where no count covers it");
+    }
+    // Of agreeing readings, the deciding code page's wrote the output where it is one of them.
+    std::string writer = cleaned.agreeing.front();
+    for (const std::string& reading : cleaned.agreeing) {
+        if (deciding_code_page != 0 && velmora::double_byte_code_page(reading) == deciding_code_page) writer = reading;
+    }
+    const velmora::ByteBuffer text = decoded(bytes, writer);
+    if (lines_of(text).size() > 512) return;  // the literal walks are quadratic
+    require(cleaned.changes == expected_report(text), "the report is not what the rules changed");
+}
+
 // The cleaning, or the message of the refusal.
 struct Outcome {
     velmora::CleanedBytes cleaned;
@@ -175,6 +283,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     velmora::CleanedBytes cleaned = std::move(by_lines.cleaned);
     require(!cleaned.agreeing.empty(), "no reading stands behind the output");
     require(cleaned.agreeing.size() == 1 || !cleaned.decided_by_system, "the system decided where readings agreed");
+    check_report(bytes, cleaned, settings.deciding_code_page);
     if (cleaned.bytes == bytes) return 0;  // nothing would be written
     for (const std::string& encoding : cleaned.agreeing) check_cleaning(bytes, cleaned.bytes, encoding);
     return 0;
