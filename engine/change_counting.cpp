@@ -44,16 +44,17 @@ void ChangeCounter::begin_run(std::string_view before, bool ends_in_crlf)
     first_listable_ = room_for(before.size());
     first_before_.assign(first_listable_ ? before : std::string_view());
     run_kept_ = false;
+    room_in_run_ = report_.lines.size() < ChangeReport::kMaxListedLines;
 }
 
 void ChangeCounter::run_line_removed(std::string_view before)
 {
-    const bool fits = report_.lines.size() + removed_.size() < ChangeReport::kMaxListedLines &&
-                      before.size() <= kMaxListedText - listed_text_ - removed_text_;
-    if (!fits) {
-        ++removed_left_out_;
+    // Once the list would be full, the rest of the run is only counted.
+    if (report_.lines.size() + removed_.size() >= ChangeReport::kMaxListedLines) {
+        room_in_run_ = false;
         return;
     }
+    if (before.size() > kMaxListedText - listed_text_ - removed_text_) return;  // too long to list: counted
     removed_text_ += before.size();
     removed_.push_back(ChangedLine{number_, std::string(before), std::nullopt});
 }
@@ -72,10 +73,9 @@ void ChangeCounter::settle_run()
         }
     }
     for (ChangedLine& line : removed_) list(std::move(line));
-    report_.lines_left_out += removed_left_out_;
+    report_.lines_left_out += run_ - 1 - removed_.size();  // those not kept to list
     removed_.clear();
     removed_text_ = 0;
-    removed_left_out_ = 0;
     run_ = 0;
     run_kept_ = false;
 }

@@ -3,6 +3,7 @@
 // additions a line; the listing stores nothing once it is full.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -21,25 +22,29 @@ inline constexpr std::size_t kMaxListedText = 256 * 1024;
 /// then what the pass wrote for it.
 class ChangeCounter {
 public:
-    /// A line of the file (`before`: its text, trailing white space and all)
-    /// as line preparation left it, just before the pass takes it.
-    void read(std::string_view before, const PreparedLine& prepared, bool ends_in_crlf)
+    /// Where line preparation adds the replacements each rule makes.
+    std::array<std::size_t, 2>& replaced() { return report_.substitutions; }
+
+    /// A line of the file (`before`: its text, trailing white space and
+    /// all), `trimmed` of its trailing white space and then `prepared` by
+    /// the substitutions, just before the pass takes it.
+    void read(std::string_view before, std::string_view trimmed, std::string_view prepared, bool ends_in_crlf)
     {
         ++number_;
-        report_.trailing_white_space += prepared.cut ? 1 : 0;
-        report_.substitutions[0] += prepared.replaced[0];
-        report_.substitutions[1] += prepared.replaced[1];
-        if (prepared.text.empty()) {
+        const bool cut = trimmed.size() != before.size();
+        report_.trailing_white_space += cut ? 1 : 0;
+        if (prepared.empty()) {
             if (run_++ == 0) {
                 begin_run(before, ends_in_crlf);
-            } else {
+            } else if (room_in_run_) {
                 run_line_removed(before);  // the pass keeps at most the first of a run
             }
             return;
         }
         before_ = before;
         crlf_ = ends_in_crlf;
-        changed_ = prepared.cut || prepared.replaced[0] != 0 || prepared.replaced[1] != 0;
+        // A substitution leaves the line elsewhere than in itself.
+        changed_ = cut || prepared.data() != trimmed.data();
     }
 
     /// The pass wrote `prefix` + `rest`: the line last read, or, when both
@@ -93,7 +98,7 @@ private:
     std::string first_before_;
     std::vector<ChangedLine> removed_;  // listable lines of the run after its first
     std::size_t removed_text_ = 0;
-    std::size_t removed_left_out_ = 0;
+    bool room_in_run_ = true;  // for more of them
 };
 
 }  // namespace velmora

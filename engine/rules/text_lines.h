@@ -38,28 +38,33 @@ inline const char* find_line_break(const char* from, const char* end)
 
 }  // namespace detail
 
-/// Calls each(line) for every line of the text, without its terminator. A
-/// line ends at LF, CR LF or a lone CR; text after the last terminator is a
-/// last line, and a terminator at the very end starts no further line.
+/// Calls each(line, crlf) for every line of the text, without its
+/// terminator; crlf is true when that was CR LF. A line ends at LF, CR LF or
+/// a lone CR; text after the last terminator is a last line, and a
+/// terminator at the very end starts no further line.
 template <class Each>
-void for_each_line(std::string_view text, Each each)
+void for_each_line_and_end(std::string_view text, Each each)
 {
     const char* const end = text.data() + text.size();
     const char* line = text.data();
     while (line != end) {
         const char* const line_end = detail::find_line_break(line, end);
-        each(std::string_view(line, static_cast<std::size_t>(line_end - line)));
-        if (line_end == end) return;
-        line = line_end + (*line_end == '\r' && line_end + 1 != end && line_end[1] == '\n' ? 2 : 1);
+        const std::string_view found(line, static_cast<std::size_t>(line_end - line));
+        if (line_end == end) {
+            each(found, false);
+            return;
+        }
+        const bool crlf = *line_end == '\r' && line_end + 1 != end && line_end[1] == '\n';
+        each(found, crlf);
+        line = line_end + (crlf ? 2 : 1);
     }
 }
 
-/// True when the line, a view into `text` as split above, ends in CR LF
-/// there, not in LF, a lone CR or the end of the text.
-[[nodiscard]] inline bool ends_in_crlf(std::string_view line, std::string_view text)
+/// Calls each(line) for every line of the text, split as above.
+template <class Each>
+void for_each_line(std::string_view text, Each each)
 {
-    const char* const after = line.data() + line.size();
-    return text.data() + text.size() - after >= 2 && after[0] == '\r' && after[1] == '\n';
+    for_each_line_and_end(text, [&](std::string_view line, bool) { each(line); });
 }
 
 /// The lines of a text one at a time, split as for_each_line splits them.
@@ -73,14 +78,18 @@ public:
         if (at_ == end_) return std::nullopt;
         const char* const line_end = detail::find_line_break(at_, end_);
         const std::string_view line(at_, static_cast<std::size_t>(line_end - at_));
-        at_ = line_end == end_ ? end_
-                               : line_end + (*line_end == '\r' && line_end + 1 != end_ && line_end[1] == '\n' ? 2 : 1);
+        crlf_ = line_end != end_ && *line_end == '\r' && line_end + 1 != end_ && line_end[1] == '\n';
+        at_ = line_end == end_ ? end_ : line_end + (crlf_ ? 2 : 1);
         return line;
     }
+
+    /// The line last given ended in CR LF.
+    [[nodiscard]] bool ended_by_crlf() const { return crlf_; }
 
 private:
     const char* at_;
     const char* end_;
+    bool crlf_ = false;
 };
 
 }  // namespace velmora
