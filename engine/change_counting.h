@@ -58,7 +58,12 @@ public:
         if (run_ != 0) settle_run();
         report_.line_ends_changed += crlf_ ? 0 : 1;
         if (!prefix.empty()) ++report_.page_lines_converted;
-        if (changed_ || !prefix.empty()) list_written(prefix, rest);
+        if (!changed_ && prefix.empty()) return;
+        if (report_.lines.size() < ChangeReport::kMaxListedLines) {
+            list_written(prefix, rest);
+        } else {
+            ++report_.lines_left_out;  // the list is full: counted only
+        }
     }
 
     /// Once the pass has finished.

@@ -227,7 +227,8 @@ OrRefusal<CleanedBytes> walk_lines_in_bytes(std::string_view bytes, std::string_
     ReadingWalk reading(encoding, out, *settings.substitutions, bytes.size(), ReadingWalk::Counting::yes);
     // Known to be valid UTF-8 or ASCII: every line is its own text.
     if (own_text && checks.known_exact) {
-        for_each_line_and_end(body, [&](std::string_view line, bool crlf) { reading.add_text(line, crlf); });
+        LineCursor lines(body);
+        while (const std::optional<std::string_view> line = lines.next()) reading.add_text(*line, lines.ended_by_crlf());
         reading.finish();
         return CleanedBytes{encoding, std::move(out), {encoding}, false, reading.take_changes()};
     }
@@ -288,8 +289,8 @@ OrRefusal<CleanedBytes> walk_lines_in_text(std::string_view bytes, std::string_v
     }
     ByteBuffer out;
     ReadingWalk reading(encoding, out, *settings.substitutions, bytes.size(), ReadingWalk::Counting::yes);
-    for_each_line_and_end(std::string_view(*text),
-                          [&](std::string_view line, bool crlf) { reading.add_text(line, crlf); });
+    LineCursor lines{std::string_view(*text)};
+    while (const std::optional<std::string_view> line = lines.next()) reading.add_text(*line, lines.ended_by_crlf());
     *text = ByteBuffer();  // the text goes before the encoded bytes come; nothing counted refers to it
     reading.finish();
     if (reading.failure()) return *reading.failure();

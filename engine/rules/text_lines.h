@@ -38,33 +38,20 @@ inline const char* find_line_break(const char* from, const char* end)
 
 }  // namespace detail
 
-/// Calls each(line, crlf) for every line of the text, without its
-/// terminator; crlf is true when that was CR LF. A line ends at LF, CR LF or
-/// a lone CR; text after the last terminator is a last line, and a
-/// terminator at the very end starts no further line.
+/// Calls each(line) for every line of the text, without its terminator. A
+/// line ends at LF, CR LF or a lone CR; text after the last terminator is a
+/// last line, and a terminator at the very end starts no further line.
 template <class Each>
-void for_each_line_and_end(std::string_view text, Each each)
+void for_each_line(std::string_view text, Each each)
 {
     const char* const end = text.data() + text.size();
     const char* line = text.data();
     while (line != end) {
         const char* const line_end = detail::find_line_break(line, end);
-        const std::string_view found(line, static_cast<std::size_t>(line_end - line));
-        if (line_end == end) {
-            each(found, false);
-            return;
-        }
-        const bool crlf = *line_end == '\r' && line_end + 1 != end && line_end[1] == '\n';
-        each(found, crlf);
-        line = line_end + (crlf ? 2 : 1);
+        each(std::string_view(line, static_cast<std::size_t>(line_end - line)));
+        if (line_end == end) return;
+        line = line_end + (*line_end == '\r' && line_end + 1 != end && line_end[1] == '\n' ? 2 : 1);
     }
-}
-
-/// Calls each(line) for every line of the text, split as above.
-template <class Each>
-void for_each_line(std::string_view text, Each each)
-{
-    for_each_line_and_end(text, [&](std::string_view line, bool) { each(line); });
 }
 
 /// The lines of a text one at a time, split as for_each_line splits them.
