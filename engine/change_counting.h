@@ -75,9 +75,36 @@ public:
     [[nodiscard]] ChangeReport take() { return std::move(report_); }
 
 private:
-    void begin_run(std::string_view before, bool ends_in_crlf);
+    void begin_run(std::string_view before, bool ends_in_crlf)
+    {
+        first_number_ = number_;
+        first_crlf_ = ends_in_crlf;
+        first_cut_ = !before.empty();
+        run_kept_ = false;
+        room_in_run_ = report_.lines.size() < ChangeReport::kMaxListedLines;
+        // Its text is kept only where it might still be listed: the first line
+        // goes before the rest of the run, so what does not fit now never will.
+        first_listable_ = room_in_run_ && room_for(before.size());
+        if (first_listable_) first_before_.assign(before);
+    }
+
+    void settle_run()
+    {
+        report_.empty_lines_removed += run_ - (run_kept_ ? 1 : 0);
+        if (run_kept_) report_.line_ends_changed += first_crlf_ ? 0 : 1;
+        // The first line is changed when it was removed, or kept empty once its white space was cut.
+        const bool first_changed = !run_kept_ || first_cut_;
+        if (report_.lines.size() < ChangeReport::kMaxListedLines) {
+            list_run(first_changed);
+        } else {
+            report_.lines_left_out += run_ - 1 + (first_changed ? 1 : 0);  // the list is full: counted only
+        }
+        run_ = 0;
+        run_kept_ = false;
+    }
+
     void run_line_removed(std::string_view before);
-    void settle_run();
+    void list_run(bool first_changed);
     void list_written(std::string_view prefix, std::string_view rest);
     bool list(ChangedLine&& line);
     [[nodiscard]] bool room_for(std::size_t text_size) const;
