@@ -34,36 +34,21 @@ void ChangeCounter::list_written(std::string_view prefix, std::string_view rest)
     list(ChangedLine{number_, std::string(before_), std::move(after)});
 }
 
-void ChangeCounter::begin_run(std::string_view before, bool ends_in_crlf)
-{
-    first_number_ = number_;
-    first_crlf_ = ends_in_crlf;
-    first_cut_ = !before.empty();
-    // Its text is kept only where it might still be listed: the first line
-    // goes before the rest of the run, so what does not fit now never will.
-    first_listable_ = room_for(before.size());
-    first_before_.assign(first_listable_ ? before : std::string_view());
-    run_kept_ = false;
-}
-
 void ChangeCounter::run_line_removed(std::string_view before)
 {
-    const bool fits = report_.lines.size() + removed_.size() < ChangeReport::kMaxListedLines &&
-                      before.size() <= kMaxListedText - listed_text_ - removed_text_;
-    if (!fits) {
-        ++removed_left_out_;
+    // Once the list would be full, the rest of the run is only counted.
+    if (report_.lines.size() + removed_.size() >= ChangeReport::kMaxListedLines) {
+        room_in_run_ = false;
         return;
     }
+    if (before.size() > kMaxListedText - listed_text_ - removed_text_) return;  // too long to list: counted
     removed_text_ += before.size();
     removed_.push_back(ChangedLine{number_, std::string(before), std::nullopt});
 }
 
-void ChangeCounter::settle_run()
+void ChangeCounter::list_run(bool first_changed)
 {
-    report_.empty_lines_removed += run_ - (run_kept_ ? 1 : 0);
-    if (run_kept_) report_.line_ends_changed += first_crlf_ ? 0 : 1;
-    // The first line is changed when it was removed, or kept empty once its white space was cut.
-    if (!run_kept_ || first_cut_) {
+    if (first_changed) {
         if (first_listable_) {
             list(ChangedLine{first_number_, std::move(first_before_),
                              run_kept_ ? std::optional<std::string>(std::string()) : std::nullopt});
@@ -72,12 +57,9 @@ void ChangeCounter::settle_run()
         }
     }
     for (ChangedLine& line : removed_) list(std::move(line));
-    report_.lines_left_out += removed_left_out_;
+    report_.lines_left_out += run_ - 1 - removed_.size();  // those not kept to list
     removed_.clear();
     removed_text_ = 0;
-    removed_left_out_ = 0;
-    run_ = 0;
-    run_kept_ = false;
 }
 
 }  // namespace velmora

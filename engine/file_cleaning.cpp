@@ -49,7 +49,7 @@ public:
         : encoding_(encoding), substitutions_(&substitutions), target_(&target),
           stream_([this](std::string_view prefix, std::string_view rest) { write(prefix, rest); })
     {
-        if (counting == Counting::yes) counter_.emplace();
+        counting_ = counting == Counting::yes;
         if (is_ascii_compatible(encoding)) {
             reader_.emplace(encoding);
             target.append(writing_form(encoding).mark);
@@ -81,22 +81,19 @@ public:
     }
 
     /// Cleans a line that is its own text: ASCII bytes, a line of UTF-8, or
-    /// a line of decoded text.
-    void add_text(std::string_view line, bool ends_in_crlf)
+    /// a line of decoded text. Inlined into the line walks: for short lines
+    /// a call each costs a good part of the walk.
+    [[gnu::always_inline]] void add_text(std::string_view line, bool ends_in_crlf)
     {
         line_ = {};
-        const PreparedLine prepared = prepare_line_counted(line, *substitutions_, scratch_);
-        if (counter_) counter_->read(line, prepared, ends_in_crlf);
-        stream_.add(prepared.text);
+        stream_.add(prepare(line, ends_in_crlf));
     }
 
     /// Cleans the line of bytes just decoded.
     void add_decoded(std::string_view line, bool ends_in_crlf)
     {
         const std::string_view text = reader_->text();
-        const PreparedLine prepared_line = prepare_line_counted(text, *substitutions_, scratch_);
-        if (counter_) counter_->read(text, prepared_line, ends_in_crlf);
-        const std::string_view prepared = prepared_line.text;
+        const std::string_view prepared = prepare(text, ends_in_crlf);
         // What the rules left as it was is written as the bytes it was read
         // from: the whole line, or all but trailing ASCII white space, each
         // character of which is a byte of its own at the line's end.
@@ -113,7 +110,7 @@ public:
     void finish()
     {
         stream_.finish();
-        if (counter_) counter_->finish();
+        if (counting_) counter_.finish();
         if (!encoder_ || failure_) return;
         OrRefusal<ByteBuffer> encoded = encoder_->finish();
         if (auto* refusal = std::get_if<Refusal>(&encoded)) {
@@ -126,12 +123,22 @@ public:
     }
 
     /// What the rules changed, once finished; nothing was counted unless asked for.
-    ChangeReport take_changes() { return counter_ ? counter_->take() : ChangeReport(); }
+    ChangeReport take_changes() { return counting_ ? counter_.take() : ChangeReport(); }
 
 private:
+    // Line preparation, counted where this walk counts.
+    [[gnu::always_inline]] std::string_view prepare(std::string_view line, bool ends_in_crlf)
+    {
+        const std::string_view trimmed = without_trailing_white_space(line);
+        const std::string_view prepared =
+            trimmed.empty() ? trimmed : apply_substitutions(trimmed, *substitutions_, scratch_, counter_.replaced());
+        if (counting_) counter_.read(line, trimmed, prepared, ends_in_crlf);
+        return prepared;
+    }
+
     void write(std::string_view prefix, std::string_view rest)
     {
-        if (counter_) counter_->wrote(prefix, rest);
+        if (counting_) counter_.wrote(prefix, rest);
         if (failure_) return;
         if (encoder_) {
             if (!prefix.empty()) encoder_->append(prefix);
@@ -170,7 +177,8 @@ private:
     std::size_t prepared_size_ = 0;
     bool text_line_ = false;  // the stream is writing a decoded line
     std::optional<Refusal> failure_;
-    std::optional<ChangeCounter> counter_;
+    bool counting_ = false;
+    ChangeCounter counter_;
     CleanupStream<std::function<void(std::string_view, std::string_view)>> stream_;
 };
 
@@ -219,7 +227,8 @@ OrRefusal<CleanedBytes> walk_lines_in_bytes(std::string_view bytes, std::string_
     ReadingWalk reading(encoding, out, *settings.substitutions, bytes.size(), ReadingWalk::Counting::yes);
     // Known to be valid UTF-8 or ASCII: every line is its own text.
     if (own_text && checks.known_exact) {
-        for_each_line(body, [&](std::string_view line) { reading.add_text(line, ends_in_crlf(line, body)); });
+        LineCursor lines(body);
+        while (const std::optional<std::string_view> line = lines.next()) reading.add_text(*line, lines.ended_by_crlf());
         reading.finish();
         return CleanedBytes{encoding, std::move(out), {encoding}, false, reading.take_changes()};
     }
@@ -231,7 +240,7 @@ OrRefusal<CleanedBytes> walk_lines_in_bytes(std::string_view bytes, std::string_
     while (const std::optional<std::string_view> line = lines.next()) {
         const bool writing = !guard && !not_exact;
         if (!high.holds_high_byte(*line)) {
-            if (writing) reading.add_text(*line, ends_in_crlf(*line, body));
+            if (writing) reading.add_text(*line, lines.ended_by_crlf());
         } else if (const std::optional<std::size_t> bad = reading.decode(*line)) {
             stop = reading.failure() ? *reading.failure()
                                      : Refusal::at(Refusal::Why::undecodable, encoding, offset_in(bytes, *line) + *bad);
@@ -242,7 +251,7 @@ OrRefusal<CleanedBytes> walk_lines_in_bytes(std::string_view bytes, std::string_
             if (reading.failure()) return *reading.failure();
             not_exact = Refusal::at(Refusal::Why::not_exact, encoding, offset_in(body, *line) + *parted);
         } else if (writing) {
-            reading.add_decoded(*line, ends_in_crlf(*line, body));
+            reading.add_decoded(*line, lines.ended_by_crlf());
         }
         if (writing && reading.failure()) return *reading.failure();
     }
@@ -280,8 +289,8 @@ OrRefusal<CleanedBytes> walk_lines_in_text(std::string_view bytes, std::string_v
     }
     ByteBuffer out;
     ReadingWalk reading(encoding, out, *settings.substitutions, bytes.size(), ReadingWalk::Counting::yes);
-    const std::string_view whole(*text);
-    for_each_line(whole, [&](std::string_view line) { reading.add_text(line, ends_in_crlf(line, whole)); });
+    LineCursor lines{std::string_view(*text)};
+    while (const std::optional<std::string_view> line = lines.next()) reading.add_text(*line, lines.ended_by_crlf());
     *text = ByteBuffer();  // the text goes before the encoded bytes come; nothing counted refers to it
     reading.finish();
     if (reading.failure()) return *reading.failure();
@@ -398,7 +407,7 @@ std::optional<Refusal> walk_together(std::string_view bytes, Agreement& agreemen
     LineCursor lines(bytes);
     while (const std::optional<std::string_view> line = lines.next()) {
         if (!high.holds_high_byte(*line)) {
-            const bool crlf = ends_in_crlf(*line, bytes);
+            const bool crlf = lines.ended_by_crlf();
             if (in_step()) {
                 walks[0]->add_text(*line, crlf);
                 for (std::size_t k = 1; k < walks.size(); ++k) {
@@ -420,7 +429,7 @@ std::optional<Refusal> walk_together(std::string_view bytes, Agreement& agreemen
                     if (walks[k]->failure()) return *walks[k]->failure();
                     return Refusal::at(Refusal::Why::undecodable, walks[k]->encoding(), offset_in(bytes, *line));
                 }
-                walks[k]->add_decoded(*line, ends_in_crlf(*line, bytes));
+                walks[k]->add_decoded(*line, lines.ended_by_crlf());
             }
         }
         if (std::optional<Refusal> failure = compare(false)) return failure;

@@ -1,7 +1,9 @@
 // Substitution rule set B, as velmora-b links it.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
+#include <vector>
 
 #include "mostly_ascii.h"
 #include "temp_dir.h"
@@ -49,8 +51,12 @@ TEST(RuleSetB, AppliesRightAfterALatin1Letter)
     const testing::TempDir dir;
     const auto file = dir / "book.brl";
     testing::write_bytes(file, french + french + "Caf\xE9 ,0\r\nth\xE9,8 x\r\n");
-    myDelBrlPgsl(file);
+    const CleanupOutcome outcome = myDelBrlPgsl(file);
     EXPECT_EQ(testing::read_bytes(file), french + french + "Caf\xE9,0\r\nth\xE9,8x\r\n");
+    // Each rule's replacements counted, the lines shown as the user reads them.
+    EXPECT_EQ(outcome.changes.substitutions, (std::array<std::size_t, 2>{1, 1}));
+    EXPECT_EQ(outcome.changes.lines, (std::vector<ChangedLine>{{3, "Caf\xC3\xA9 ,0", "Caf\xC3\xA9,0"},
+                                                                {4, "th\xC3\xA9,8 x", "th\xC3\xA9,8x"}}));
 }
 
 }  // namespace

@@ -19,30 +19,21 @@ inline constexpr std::string_view kSeparatorPrefix = " -------------------------
 [[nodiscard]] std::string_view apply_substitutions(std::string_view line, const SubstitutionTable& substitutions,
                                                    std::string& scratch, std::array<std::size_t, 2>& replaced);
 
-/// A line as line preparation left it, and what it did to it.
-struct PreparedLine {
-    std::string_view text;
-    bool cut = false;                         // trailing white space was cut
-    std::array<std::size_t, 2> replaced{};    // replacements made by rule 1 and by rule 2
-};
-
-/// Line preparation with the table: the text is a view into the line itself
-/// when at most trailing white space goes, else into `scratch`, which it fills.
-[[nodiscard]] inline PreparedLine prepare_line_counted(std::string_view line, const SubstitutionTable& substitutions,
-                                                       std::string& scratch)
+/// The line without its trailing white space: a view into the line itself.
+[[nodiscard]] inline std::string_view without_trailing_white_space(std::string_view line)
 {
-    PreparedLine prepared;
-    const std::string_view trimmed = line.substr(0, length_without_trailing_white_space(line));
-    prepared.cut = trimmed.size() != line.size();
-    prepared.text = trimmed.empty() ? trimmed : apply_substitutions(trimmed, substitutions, scratch, prepared.replaced);
-    return prepared;
+    return line.substr(0, length_without_trailing_white_space(line));
 }
 
-/// The line as line preparation with the table leaves it (see prepare_line_counted).
+/// The line as line preparation with the table leaves it: a view into the
+/// line itself when at most trailing white space goes, else into `scratch`,
+/// which it fills.
 [[nodiscard]] inline std::string_view prepare_line_view(std::string_view line, const SubstitutionTable& substitutions,
                                                         std::string& scratch)
 {
-    return prepare_line_counted(line, substitutions, scratch).text;
+    const std::string_view trimmed = without_trailing_white_space(line);
+    std::array<std::size_t, 2> replaced{};
+    return trimmed.empty() ? trimmed : apply_substitutions(trimmed, substitutions, scratch, replaced);
 }
 
 /// A page-number line of at most seven code points, marker included.

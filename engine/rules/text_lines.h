@@ -54,14 +54,6 @@ void for_each_line(std::string_view text, Each each)
     }
 }
 
-/// True when the line, a view into `text` as split above, ends in CR LF
-/// there, not in LF, a lone CR or the end of the text.
-[[nodiscard]] inline bool ends_in_crlf(std::string_view line, std::string_view text)
-{
-    const char* const after = line.data() + line.size();
-    return text.data() + text.size() - after >= 2 && after[0] == '\r' && after[1] == '\n';
-}
-
 /// The lines of a text one at a time, split as for_each_line splits them.
 class LineCursor {
 public:
@@ -73,14 +65,18 @@ public:
         if (at_ == end_) return std::nullopt;
         const char* const line_end = detail::find_line_break(at_, end_);
         const std::string_view line(at_, static_cast<std::size_t>(line_end - at_));
-        at_ = line_end == end_ ? end_
-                               : line_end + (*line_end == '\r' && line_end + 1 != end_ && line_end[1] == '\n' ? 2 : 1);
+        crlf_ = line_end != end_ && *line_end == '\r' && line_end + 1 != end_ && line_end[1] == '\n';
+        at_ = line_end == end_ ? end_ : line_end + (crlf_ ? 2 : 1);
         return line;
     }
+
+    /// The line last given ended in CR LF.
+    [[nodiscard]] bool ended_by_crlf() const { return crlf_; }
 
 private:
     const char* at_;
     const char* end_;
+    bool crlf_ = false;
 };
 
 }  // namespace velmora

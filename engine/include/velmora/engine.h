@@ -151,7 +151,9 @@ struct ChangeReport {
     // The changed lines in file order, at most kMaxListedLines; a line whose
     // end alone changed is counted above, not listed.
     std::vector<ChangedLine> lines;
-    std::size_t lines_left_out = 0;  // changed lines past kMaxListedLines
+    // Changed lines not listed: past kMaxListedLines, or too long to keep
+    // (the listed lines' texts take at most a few hundred kilobytes in all).
+    std::size_t lines_left_out = 0;
 
     /// True when any count is not zero: exactly when the file changes.
     [[nodiscard]] bool any() const;
