@@ -294,7 +294,9 @@ OrRefusal<CleanedBytes> walk_lines_in_text(std::string_view bytes, std::string_v
     *text = ByteBuffer();  // the text goes before the encoded bytes come; nothing counted refers to it
     reading.finish();
     if (reading.failure()) return *reading.failure();
-    return CleanedBytes{encoding, std::move(out), {encoding}, false, reading.take_changes()};
+    ChangeReport changes = reading.take_changes();
+    changes.byte_order_turned = reading_form(encoding, bytes).codec_name != writing_form(encoding).codec_name;
+    return CleanedBytes{encoding, std::move(out), {encoding}, false, std::move(changes)};
 }
 
 // Marks a refusal as one of the system's encoding, standing in for a detector with no guess.

@@ -48,7 +48,7 @@ struct ReportCase {
     Counts counts;
     std::vector<ChangedLine> lines;
     const char* legacy_encoding = nullptr;  // one the system might not convert
-    bool turns_byte_order = false;          // bytes that change although no rule changes a line
+    bool turns_byte_order = false;          // big-endian text written little-endian
 };
 
 class ReportCases : public ::testing::TestWithParam<ReportCase> {};
@@ -71,8 +71,9 @@ TEST_P(ReportCases, CountsEachRuleAndListsChangedLines)
     EXPECT_EQ(report.line_ends_changed, c.counts.line_ends_changed);
     EXPECT_EQ(report.lines_left_out, c.counts.lines_left_out);
     EXPECT_EQ(report.lines, c.lines);
-    // A count is not zero exactly when the bytes change, but where only the byte order turns.
-    EXPECT_EQ(std::string_view(cleaned.bytes) != c.bytes, report.any() || c.turns_byte_order);
+    EXPECT_EQ(report.byte_order_turned, c.turns_byte_order);
+    // The report says something exactly when the bytes change.
+    EXPECT_EQ(std::string_view(cleaned.bytes) != c.bytes, report.any());
 }
 
 // More changed lines than are listed: the first ones are, and the rest are counted.

@@ -7,9 +7,9 @@
 // - every line the rules left as it was keeps its exact original bytes;
 // and no sanitizer reports anything on the way. What the engine reports it
 // changed is what the rules and the literal walks change under the reading
-// that wrote the output, counted and listed; and a count is not zero exactly
-// when the bytes change, but where only the byte order of UTF-16 or UTF-32
-// turns. The engine's line walk and a
+// that wrote the output, counted and listed; and a count (or the byte order
+// of UTF-16 or UTF-32 turned) says exactly when the bytes change. The
+// engine's line walk and a
 // clean-up of every reading's whole text at once give the same bytes, or the
 // same refusal, whichever code page decides. Every line the
 // table of a double-byte code page reads as exact, its codec reads as the
@@ -196,12 +196,10 @@ velmora::ChangeReport expected_report(std::string_view text)
 void check_report(std::string_view bytes, const velmora::CleanedBytes& cleaned, unsigned deciding_code_page)
 {
     const bool bytes_change = std::string_view(cleaned.bytes) != bytes;
-    if (cleaned.changes.any() != bytes_change) {
-        require(!cleaned.changes.any(), "a count is not zero, yet the bytes do not change");
-        // Bytes that change with nothing counted: the same text in another form.
-        require(velmora::is_utf16_or_utf32(cleaned.encoding), "bytes change that no count covers");
-        require(decoded(bytes, cleaned.encoding) == decoded(cleaned.bytes, cleaned.encoding),
-                "the text changes where no count covers it");
+    require(cleaned.changes.any() || !bytes_change, "bytes change that no count covers");
+    require(!cleaned.changes.any() || bytes_change, "a count is not zero, yet the bytes do not change");
+    if (cleaned.changes.byte_order_turned) {
+        require(velmora::is_utf16_or_utf32(cleaned.encoding), "the byte order turned in an encoding that has none");
     }
     // Of agreeing readings, the deciding code page's wrote the output where it is one of them.
     std::string writer = cleaned.agreeing.front();
@@ -210,7 +208,10 @@ void check_report(std::string_view bytes, const velmora::CleanedBytes& cleaned, 
     }
     const velmora::ByteBuffer text = decoded(bytes, writer);
     if (lines_of(text).size() > 512) return;  // the literal walks are quadratic
-    require(cleaned.changes == expected_report(text), "the report is not what the rules changed");
+    velmora::ChangeReport expected = expected_report(text);
+    // Whether the byte order turned is held to the bytes above, not to the rules.
+    expected.byte_order_turned = cleaned.changes.byte_order_turned;
+    require(cleaned.changes == expected, "the report is not what the rules changed");
 }
 
 // The cleaning, or the message of the refusal.

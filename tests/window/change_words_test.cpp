@@ -21,6 +21,12 @@ ChangeReport counted(std::size_t trailing, std::size_t rule1, std::size_t rule2,
     return changes;
 }
 
+ChangeReport byte_order_turned(ChangeReport changes)
+{
+    changes.byte_order_turned = true;
+    return changes;
+}
+
 struct WordsCase {
     const char* name;
     ChangeReport changes;
@@ -47,7 +53,9 @@ INSTANTIATE_TEST_SUITE_P(
         WordsCase{"Everything", counted(12, 3, 2, 5, 4, 40),
                   "去除行尾空白 12 行、「p#.」改為「p4#」3 處、「{,' 」改為「{,'」2 處、刪除空行 5 行、"
                   "頁碼行改為分隔線 4 行、換行改為 CR LF 40 行"},
-        WordsCase{"BothRulesAlone", counted(0, 1, 1, 0, 0, 0), "「p#.」改為「p4#」1 處、「{,' 」改為「{,'」1 處"}),
+        WordsCase{"BothRulesAlone", counted(0, 1, 1, 0, 0, 0), "「p#.」改為「p4#」1 處、「{,' 」改為「{,'」1 處"},
+        WordsCase{"ByteOrderLast", byte_order_turned(counted(0, 0, 0, 0, 0, 2)),
+                  "換行改為 CR LF 2 行、UTF-16／UTF-32 的位元組順序改為 Windows 慣用的 little-endian"}),
     [](const ::testing::TestParamInfo<WordsCase>& info) { return std::string(info.param.name); });
 
 TEST(ChangeWords, RulesLineNamesThisProgramAndItsRules)

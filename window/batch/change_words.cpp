@@ -55,6 +55,10 @@ wxString change_words(const ChangeReport& changes)
     add(utf8("刪除空行 "), changes.empty_lines_removed, " 行");
     add(utf8("頁碼行改為分隔線 "), changes.page_lines_converted, " 行");
     add(utf8("換行改為 CR LF "), changes.line_ends_changed, " 行");
+    if (changes.byte_order_turned) {
+        if (!words.empty()) words += utf8("、");
+        words += utf8("UTF-16／UTF-32 的位元組順序改為 Windows 慣用的 little-endian");
+    }
     return words;
 }
 

@@ -148,6 +148,9 @@ struct ChangeReport {
     std::size_t empty_lines_removed = 0;         // by the clean-up pass
     std::size_t page_lines_converted = 0;        // page-number lines turned into separators
     std::size_t line_ends_changed = 0;           // lines kept whose end was not CR LF
+    // Big-endian UTF-16 or UTF-32 written little-endian, as Windows programs
+    // write it: every byte moves though no character changes.
+    bool byte_order_turned = false;
     // The changed lines in file order, at most kMaxListedLines; a line whose
     // end alone changed is counted above, not listed.
     std::vector<ChangedLine> lines;
