@@ -151,14 +151,15 @@ TEST_F(EndToEnd, BatchCleansListedFilesAndReportsEach)
     program.type_file_list(typed);
     program.press(wide(kStart));
 
-    expect_message("完成", "已處理完成：\n\na.brl");
-    expect_message("完成", "已處理完成：\n\n資料 夾\\第 一.brl");
+    // Each box ends with what changed in the file.
+    expect_message("完成", "已處理完成：\n\na.brl\n\n變更：去除行尾空白 1 行、「p#.」改為「p4#」1 處、刪除空行 2 行、"
+                           "頁碼行改為分隔線 1 行、換行改為 CR LF 2 行");
+    expect_message("完成", "已處理完成：\n\n資料 夾\\第 一.brl\n\n變更：「{,' 」改為「{,'」1 處、換行改為 CR LF 1 行");
     expect_message("錯誤", "檔案不存在：\nnope.brl");
     expect_message("錯誤", "檔案不存在：\nfolder.brl");
-    // The same file again: it is clean by now, and nothing is written.
-    const std::string unchanged = "\n\n內容原本就已整理好，檔案未變更。";
-    expect_message("完成", "已處理完成：\n\na.brl" + unchanged);
-    expect_message("完成", "已處理完成：\n\n" + utf8(path("a.brl").wstring()) + unchanged);
+    // The same line again: it is clean by now, and nothing is written. The
+    // same file as "Copy as path" gives it is not cleaned again in this run: no box.
+    expect_message("完成", "已處理完成：\n\na.brl\n\n內容原本就已整理好，檔案未變更。");
     expect_message("完成", "全部檔案處理完成！\n共 6 個：已整理 2、不需變更 2、檔案不存在 2、失敗 0、未處理 0");
     EXPECT_TRUE(program.no_message_box(std::chrono::seconds(1)));
 
@@ -177,7 +178,7 @@ TEST_F(EndToEnd, ClosingDuringABatchEndsItAfterTheFileInHand)
     program.type_file_list(L"first.brl\r\nafter.brl");
     program.press(wide(kStart));
     const ShownMessage shown = program.message_box();
-    EXPECT_EQ(utf8(shown.text), "已處理完成：\n\nfirst.brl");
+    EXPECT_EQ(utf8(shown.text), "已處理完成：\n\nfirst.brl\n\n變更：去除行尾空白 1 行、換行改為 CR LF 1 行");
     program.close_window();
     program.dismiss(shown);
     EXPECT_TRUE(program.ends_within(std::chrono::seconds(10)));
@@ -461,7 +462,7 @@ TEST_P(FailureEndsTheBatch, WithTheFailureBoxAndTheFileUnchanged)
         program.type_file_list(L"first.brl\r\nstuck.brl\r\nafter.brl");
         program.press(wide(kStart));
 
-        expect_message("完成", "已處理完成：\n\nfirst.brl");
+        expect_message("完成", "已處理完成：\n\nfirst.brl\n\n變更：換行改為 CR LF 1 行");
         const ShownMessage failure = program.message_box();
         const std::string text = utf8(failure.text);
         const std::string start = "處理失敗：\n\nstuck.brl\n\n";
