@@ -185,38 +185,37 @@ void MainFrame::addToList(const wxArrayString& paths, bool dropped)
     });
 }
 
+bool MainFrame::stopRunning()
+{
+    if (!worker) return false;
+    // 停止: the file in hand is finished, the rest is listed as not processed.
+    worker->request_stop();
+    buttonOf(running)->Disable();
+    return true;
+}
+
+std::vector<wxString> MainFrame::listedPathsOrSayNone()
+{
+    std::vector<wxString> paths = listed_paths(txtFiles->GetValue());
+    if (paths.empty()) closingAfter([this] { show_message(this, no_input_message()); });
+    return paths;
+}
+
 void MainFrame::onProcess(wxCommandEvent&)
 {
-    if (worker) {
-        // 停止: the file in hand is finished, the rest is listed as not processed.
-        worker->request_stop();
-        buttonOf(running)->Disable();
-        return;
-    }
-    if (chkBatch->IsChecked()) {
-        std::vector<wxString> paths = listed_paths(txtFiles->GetValue());
-        if (paths.empty()) {
-            closingAfter([this] { show_message(this, no_input_message()); });
-            return;
-        }
-        startCleaning(std::move(paths));
-    } else {
+    if (stopRunning()) return;
+    if (!chkBatch->IsChecked()) {
         processOneByOne();
+    } else if (std::vector<wxString> paths = listedPathsOrSayNone(); !paths.empty()) {
+        startCleaning(std::move(paths));
     }
 }
 
 void MainFrame::onPreview(wxCommandEvent&)
 {
-    if (worker) {
-        worker->request_stop();
-        buttonOf(running)->Disable();
-        return;
-    }
-    std::vector<wxString> paths = listed_paths(txtFiles->GetValue());
-    if (paths.empty()) {
-        closingAfter([this] { show_message(this, no_input_message()); });
-        return;
-    }
+    if (stopRunning()) return;
+    std::vector<wxString> paths = listedPathsOrSayNone();
+    if (paths.empty()) return;
     const std::size_t count = paths.size();
     startRun(RunKind::preview, preview_job(std::move(paths), operations), count);
 }

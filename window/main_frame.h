@@ -61,6 +61,10 @@ private:
 
     /// Adds dropped or chosen paths to the list, folders walked for their BRL files.
     void addToList(const wxArrayString& paths, bool dropped);
+    /// Asks a run on the thread to stop after the file in hand; false when none runs.
+    bool stopRunning();
+    /// The listed paths; when there are none, the box that says so has been shown.
+    std::vector<wxString> listedPathsOrSayNone();
     void processOneByOne();
     void startRun(RunKind kind, BatchJob job, std::size_t count);
     void startCleaning(std::vector<wxString> paths);

@@ -18,6 +18,7 @@
 #include <wx/textctrl.h>
 
 #include "gtest_modal_hook.h"
+#include "window_controls.h"
 
 #ifdef __WXGTK__
 #include <gtk/gtk.h>
@@ -136,22 +137,9 @@ protected:
         wxTheApp->ProcessIdle();
     }
 
-    wxTextCtrl& list() const
-    {
-        for (wxWindow* child : frame_->GetChildren().front()->GetChildren()) {
-            if (auto* box = dynamic_cast<wxTextCtrl*>(child)) return *box;
-        }
-        throw std::logic_error("the window has no text box");
-    }
+    wxTextCtrl& list() const { return testing::file_list_of(*frame_); }
 
-    void click(const char* label) const
-    {
-        wxWindow* button = wxWindow::FindWindowByLabel(wxString::FromUTF8(label), frame_);
-        ASSERT_NE(button, nullptr) << label;
-        wxCommandEvent event(wxEVT_BUTTON, button->GetId());
-        event.SetEventObject(button);
-        button->HandleWindowEvent(event);
-    }
+    void click(const char* label) const { testing::click_button(*frame_, label); }
 
     void drop(const fs::path& path) const
     {

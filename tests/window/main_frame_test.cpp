@@ -19,6 +19,7 @@
 #include <wx/textctrl.h>
 
 #include "gtest_modal_hook.h"
+#include "window_controls.h"
 
 #if __has_include(<sys/resource.h>)
 #include <sys/resource.h>
@@ -282,23 +283,9 @@ protected:
 
     wxWindow* control(const char* label) const { return wxWindow::FindWindowByLabel(wxString::FromUTF8(label), frame_); }
 
-    wxTextCtrl& list() const
-    {
-        for (wxWindow* child : frame_->GetChildren().front()->GetChildren()) {
-            if (auto* box = dynamic_cast<wxTextCtrl*>(child)) return *box;
-        }
-        throw std::logic_error("the window has no text box");
-    }
+    wxTextCtrl& list() const { return testing::file_list_of(*frame_); }
 
-    // Clicks the button as the user would, through its bound handler.
-    void click(const char* label) const
-    {
-        wxWindow* button = wxWindow::FindWindowByLabel(wxString::FromUTF8(label), frame_);
-        ASSERT_NE(button, nullptr) << label;
-        wxCommandEvent event(wxEVT_BUTTON, button->GetId());
-        event.SetEventObject(button);
-        button->HandleWindowEvent(event);
-    }
+    void click(const char* label) const { testing::click_button(*frame_, label); }
 
     void setList(const fs::path& dir, std::initializer_list<std::string> lines) const
     {
