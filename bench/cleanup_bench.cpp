@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "child_process.h"
-#include "files/large_buffer.h"
+#include "bytes/byte_buffer.h"
 #include "flushed_writes.h"
 #include "input_generator.h"
 #include "unix2dos.h"

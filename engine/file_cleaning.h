@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "files/large_buffer.h"
+#include "bytes/byte_buffer.h"
 #include "refusal.h"
 #include "rules/substitution_table.h"
 #include "velmora/engine.h"

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "encodings/text_codec.h"
-#include "files/large_buffer.h"
+#include "bytes/byte_buffer.h"
 
 namespace velmora {
 

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "files/large_buffer.h"
+#include "bytes/byte_buffer.h"
 #include "refusal.h"
 
 namespace velmora {

@@ -14,7 +14,7 @@
 
 #include "encodings/double_byte_table.h"
 #include "encodings/text_codec.h"
-#include "files/large_buffer.h"
+#include "bytes/byte_buffer.h"
 
 namespace velmora {
 

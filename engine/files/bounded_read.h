@@ -8,7 +8,7 @@
 
 #include "files/file_failure.h"
 #include "files/file_io.h"
-#include "files/large_buffer.h"
+#include "bytes/byte_buffer.h"
 
 namespace velmora {
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "files/file_failure.h"
-#include "files/large_buffer.h"
+#include "bytes/byte_buffer.h"
 #include "files/system_failure.h"
 
 namespace velmora {

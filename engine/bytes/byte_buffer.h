@@ -1,4 +1,4 @@
-// Byte buffers the size of a whole file. Touching fresh memory, a page at a
+// The engine's byte buffers: file content, text and output. Touching fresh memory, a page at a
 // time, can cost more than reading the file into it; where the system offers
 // huge pages for large buffers they are asked for, which makes that cost small.
 #pragma once

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "files/large_buffer.h"
+#include "bytes/byte_buffer.h"
 
 namespace velmora {
 

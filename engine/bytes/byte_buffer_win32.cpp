@@ -1,6 +1,6 @@
 #include <cstdlib>
 
-#include "files/large_buffer.h"
+#include "bytes/byte_buffer.h"
 
 namespace velmora {
 
