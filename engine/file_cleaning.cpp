@@ -1,6 +1,8 @@
 #include "file_cleaning.h"
 
 #include <algorithm>
+#include <array>
+#include <tuple>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -24,9 +26,29 @@ namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
 
-std::size_t offset_in(std::string_view bytes, std::string_view part)
+// The offset in the file of a line within a block that begins at `offset`.
+std::size_t offset_in(std::string_view block, std::size_t offset, std::string_view line)
 {
-    return static_cast<std::size_t>(part.data() - bytes.data());
+    return offset + static_cast<std::size_t>(line.data() - block.data());
+}
+
+// Calls each(bytes, offset) for every block of the file after its first
+// `mark` bytes, while it returns true. Every block begins with a line.
+template <class Each>
+void for_each_body_block(LineBlocks& file, std::size_t mark, Each each)
+{
+    file.rewind();
+    while (const std::optional<LineBlock> block = file.next()) {
+        std::string_view bytes = block->bytes;
+        auto offset = static_cast<std::size_t>(block->offset);
+        if (offset < mark) {
+            const std::size_t skipped = std::min(bytes.size(), mark - offset);
+            bytes.remove_prefix(skipped);
+            offset += skipped;
+        }
+        if (bytes.empty()) continue;
+        if (!each(bytes, offset)) return;
+    }
 }
 
 // The text a reading gives the bytes, where choosing found it already.
@@ -104,6 +126,14 @@ public:
         text_line_ = true;
         stream_.add(prepared);
         text_line_ = false;
+    }
+
+    /// Hands what was written so far to the output.
+    void drain(CleanedOutput& out)
+    {
+        if (target_->empty()) return;
+        out.write(*target_);
+        target_->clear();
     }
 
     /// Ends the pass and, for a reading of decoded text, hands over what its encoder made.
@@ -192,19 +222,38 @@ constexpr ReadingChecks kKnownExact{true, true};
 constexpr ReadingChecks kKnownExactAmongOthers{true, false};
 
 // The guards for a single-byte code page: the first place where the file
-// must be refused, in the order the user is told of them.
-std::optional<Refusal> guard_single_byte(std::string_view body, const std::string& encoding,
+// must be refused, in the order the user is told of them. Both look within
+// lines, so each block is looked at alone.
+std::optional<Refusal> guard_single_byte(LineBlocks& file, const std::string& encoding,
                                          const SubstitutionTable& substitutions)
 {
     const std::optional<SingleByteTable> table = single_byte_table(encoding);
     if (!table) return std::nullopt;
-    if (const auto at = first_cut_character(body, *table)) {
-        return Refusal::at(Refusal::Why::cut_character, encoding, *at);
-    }
-    if (const auto inside = first_substitution_inside_character(body, substitutions)) {
-        return Refusal::at(Refusal::Why::substitution_inside, encoding, *inside);
+    std::optional<std::size_t> cut;
+    std::array<std::optional<std::size_t>, std::tuple_size_v<SubstitutionTable>> inside;
+    for_each_body_block(file, 0, [&](std::string_view bytes, std::size_t offset) {
+        if (const auto at = first_cut_character(bytes, *table)) {
+            cut = offset + *at;
+            return false;
+        }
+        for (std::size_t rule = 0; rule < substitutions.size(); ++rule) {
+            if (inside[rule]) continue;
+            if (const auto at = first_substitution_inside_character(bytes, substitutions[rule])) {
+                inside[rule] = offset + *at;
+            }
+        }
+        return true;
+    });
+    if (cut) return Refusal::at(Refusal::Why::cut_character, encoding, *cut);
+    for (const std::optional<std::size_t>& at : inside) {
+        if (at) return Refusal::at(Refusal::Why::substitution_inside, encoding, *at);
     }
     return std::nullopt;
+}
+
+CleanedReading cleaned_in(const std::string& encoding, ChangeReport changes)
+{
+    return CleanedReading{encoding, {encoding}, false, std::move(changes)};
 }
 
 // One reading through the lines of its bytes: every line holding a byte
@@ -212,63 +261,85 @@ std::optional<Refusal> guard_single_byte(std::string_view body, const std::strin
 // to exactly its bytes. Refusals come in the order the whole text would
 // meet them: a byte that does not decode anywhere, then a line that does not
 // come back, then the guards.
-OrRefusal<CleanedBytes> walk_lines_in_bytes(std::string_view bytes, std::string_view body, const std::string& encoding,
-                                            ReadingChecks checks, const CleanupSettings& settings)
+OrRefusal<CleanedReading> walk_lines_in_bytes(LineBlocks& file, std::size_t mark, const std::string& encoding,
+                                              ReadingChecks checks, const CleanupSettings& settings,
+                                              CleanedOutput& out)
 {
     // UTF-8 and ASCII need no guard: text in them that is not their own
     // text does not decode.
     const std::string codec_name = reading_form(encoding, {}).codec_name;
     const bool own_text = names_utf8(codec_name) || names_ascii(codec_name);
     std::optional<Refusal> guard;
-    if (checks.guards && !own_text) guard = guard_single_byte(body, encoding, *settings.substitutions);
+    if (checks.guards && !own_text) guard = guard_single_byte(file, encoding, *settings.substitutions);
 
-    ByteBuffer out;
-    if (!guard) reserve_for(out, bytes.size());
-    ReadingWalk reading(encoding, out, *settings.substitutions, bytes.size(), ReadingWalk::Counting::yes);
+    ByteBuffer buffer;
+    ReadingWalk reading(encoding, buffer, *settings.substitutions, kLineBlockSize, ReadingWalk::Counting::yes);
     // Known to be valid UTF-8 or ASCII: every line is its own text.
     if (own_text && checks.known_exact) {
-        LineCursor lines(body);
-        while (const std::optional<std::string_view> line = lines.next()) reading.add_text(*line, lines.ended_by_crlf());
+        for_each_body_block(file, mark, [&](std::string_view bytes, std::size_t) {
+            LineCursor lines(bytes);
+            while (const std::optional<std::string_view> line = lines.next()) {
+                reading.add_text(*line, lines.ended_by_crlf());
+            }
+            reading.drain(out);
+            return true;
+        });
         reading.finish();
-        return CleanedBytes{encoding, std::move(out), {encoding}, false, reading.take_changes()};
+        reading.drain(out);
+        return cleaned_in(encoding, reading.take_changes());
     }
 
     std::optional<Refusal> not_exact;
     std::optional<Refusal> stop;  // a byte that does not decode, or a failure of the codec
-    HighByteLines high(body);
-    LineCursor lines(body);
-    while (const std::optional<std::string_view> line = lines.next()) {
-        const bool writing = !guard && !not_exact;
-        if (!high.holds_high_byte(*line)) {
-            if (writing) reading.add_text(*line, lines.ended_by_crlf());
-        } else if (const std::optional<std::size_t> bad = reading.decode(*line)) {
-            stop = reading.failure() ? *reading.failure()
-                                     : Refusal::at(Refusal::Why::undecodable, encoding, offset_in(bytes, *line) + *bad);
-            break;
-        } else if (not_exact) {
-            continue;  // only a byte that does not decode can still come first
-        } else if (const auto parted = checks.known_exact ? std::nullopt : reading.round_trip_difference(*line)) {
-            if (reading.failure()) return *reading.failure();
-            not_exact = Refusal::at(Refusal::Why::not_exact, encoding, offset_in(body, *line) + *parted);
-        } else if (writing) {
-            reading.add_decoded(*line, lines.ended_by_crlf());
+    for_each_body_block(file, mark, [&](std::string_view bytes, std::size_t offset) {
+        HighByteLines high(bytes);
+        LineCursor lines(bytes);
+        while (const std::optional<std::string_view> line = lines.next()) {
+            const bool writing = !guard && !not_exact;
+            if (!high.holds_high_byte(*line)) {
+                if (writing) reading.add_text(*line, lines.ended_by_crlf());
+            } else if (const std::optional<std::size_t> bad = reading.decode(*line)) {
+                stop = reading.failure() ? *reading.failure()
+                                         : Refusal::at(Refusal::Why::undecodable, encoding,
+                                                       offset_in(bytes, offset, *line) + *bad);
+                return false;
+            } else if (not_exact) {
+                continue;  // only a byte that does not decode can still come first
+            } else if (const auto parted = checks.known_exact ? std::nullopt : reading.round_trip_difference(*line)) {
+                if (reading.failure()) {
+                    stop = *reading.failure();
+                    return false;
+                }
+                not_exact =
+                    Refusal::at(Refusal::Why::not_exact, encoding, offset_in(bytes, offset, *line) - mark + *parted);
+            } else if (writing) {
+                reading.add_decoded(*line, lines.ended_by_crlf());
+            }
+            if (writing && reading.failure()) {
+                stop = *reading.failure();
+                return false;
+            }
         }
-        if (writing && reading.failure()) return *reading.failure();
-    }
+        reading.drain(out);
+        return true;
+    });
     if (stop) return *stop;
     if (not_exact) return *not_exact;
     if (guard) return *guard;
     reading.finish();
     if (reading.failure()) return *reading.failure();
-    return CleanedBytes{encoding, std::move(out), {encoding}, false, reading.take_changes()};
+    reading.drain(out);
+    return cleaned_in(encoding, reading.take_changes());
 }
 
 // One reading through the lines of its decoded text, checked first as a
 // whole: every byte decodes, the text gives the bytes back exactly, and a
-// single-byte page is guarded.
-OrRefusal<CleanedBytes> walk_lines_in_text(std::string_view bytes, std::string_view body, const std::string& encoding,
-                                           KnownText text, ReadingChecks checks, const CleanupSettings& settings)
+// single-byte page is guarded. Only for a file held in memory.
+OrRefusal<CleanedReading> walk_lines_in_text(LineBlocks& file, std::string_view body, const std::string& encoding,
+                                             KnownText text, ReadingChecks checks, const CleanupSettings& settings,
+                                             CleanedOutput& out)
 {
+    const std::string_view bytes = *file.whole();
     if (!text) {
         DecodedText decoded = try_decode_text(bytes, encoding, LocateFailure::yes);
         if (decoded.failure) return *std::move(decoded.failure);
@@ -283,50 +354,56 @@ OrRefusal<CleanedBytes> walk_lines_in_text(std::string_view bytes, std::string_v
             }
         }
         if (checks.guards) {
-            std::optional<Refusal> guard = guard_single_byte(body, encoding, *settings.substitutions);
+            std::optional<Refusal> guard = guard_single_byte(file, encoding, *settings.substitutions);
             if (guard) return *guard;
         }
     }
-    ByteBuffer out;
-    ReadingWalk reading(encoding, out, *settings.substitutions, bytes.size(), ReadingWalk::Counting::yes);
+    ByteBuffer buffer;
+    ReadingWalk reading(encoding, buffer, *settings.substitutions, bytes.size(), ReadingWalk::Counting::yes);
     LineCursor lines{std::string_view(*text)};
     while (const std::optional<std::string_view> line = lines.next()) reading.add_text(*line, lines.ended_by_crlf());
     *text = ByteBuffer();  // the text goes before the encoded bytes come; nothing counted refers to it
     reading.finish();
     if (reading.failure()) return *reading.failure();
+    reading.drain(out);
     ChangeReport changes = reading.take_changes();
     changes.byte_order_turned = reading_form(encoding, bytes).codec_name != writing_form(encoding).codec_name;
-    return CleanedBytes{encoding, std::move(out), {encoding}, false, std::move(changes)};
+    return cleaned_in(encoding, std::move(changes));
 }
 
 // Marks a refusal as one of the system's encoding, standing in for a detector with no guess.
-void as_system_default(OrRefusal<CleanedBytes>& cleaned)
+template <class Cleaned>
+void as_system_default(OrRefusal<Cleaned>& cleaned)
 {
     if (auto* refusal = std::get_if<Refusal>(&cleaned)) refusal->system_default = true;
 }
 
-// One reading on its own.
-OrRefusal<CleanedBytes> clean_in_one_reading(std::string_view bytes, const std::string& encoding, KnownText text,
-                                             ReadingChecks checks, const CleanupSettings& settings)
+// One reading on its own. `head` is the file's first bytes.
+OrRefusal<CleanedReading> clean_in_one_reading(LineBlocks& file, std::string_view head, const std::string& encoding,
+                                               KnownText text, ReadingChecks checks, const CleanupSettings& settings,
+                                               CleanedOutput& out)
 {
-    const std::string_view body = bytes.substr(reading_form(encoding, bytes).mark.size());
+    const std::size_t mark = reading_form(encoding, head).mark.size();
     // A file that is only a byte-order mark holds no lines: nothing to clean.
-    if (body.empty()) return CleanedBytes{encoding, ByteBuffer(bytes), {encoding}};
+    if (head.size() <= mark) {
+        out.write(head);
+        return cleaned_in(encoding, {});
+    }
     if (std::optional<Refusal> missing = missing_codec(encoding)) return *std::move(missing);
-    if (is_ascii_compatible(encoding)) return walk_lines_in_bytes(bytes, body, encoding, checks, settings);
-    return walk_lines_in_text(bytes, body, encoding, std::move(text), checks, settings);
+    if (is_ascii_compatible(encoding)) return walk_lines_in_bytes(file, mark, encoding, checks, settings, out);
+    return walk_lines_in_text(file, file.whole()->substr(mark), encoding, std::move(text), checks, settings, out);
 }
 
 // Several readings that each read the bytes exactly. The first writes the
 // output; every other's cleaned bytes are compared with it as they come,
-// and where one parts, at which offset of the output.
+// and where one parts, at which line of the output. What every reading has
+// been compared with goes on to the output, unless it is all kept.
 class Agreement {
 public:
-    Agreement(std::vector<std::string> readings, std::size_t expected_size)
-        : readings_(std::move(readings)), pending_(readings_.size()), compared_(readings_.size(), 0),
-          parted_(readings_.size())
+    Agreement(std::vector<std::string> readings, CleanedOutput& out, bool keep_all)
+        : readings_(std::move(readings)), final_out_(&out), keep_all_(keep_all), pending_(readings_.size()),
+          compared_(readings_.size(), 0), parted_(readings_.size())
     {
-        reserve_for(out_, expected_size);
     }
 
     const std::vector<std::string>& readings() const { return readings_; }
@@ -336,8 +413,8 @@ public:
     ByteBuffer& pending(std::size_t i) { return pending_[i]; }
     bool parted(std::size_t i) const { return parted_[i].has_value(); }
     /// Reading i stands where the first does, with nothing of its own to compare.
-    bool caught_up(std::size_t i) const { return pending_[i].empty() && compared_[i] == out_.size(); }
-    void catch_up(std::size_t i) { compared_[i] = out_.size(); }
+    bool caught_up(std::size_t i) const { return pending_[i].empty() && compared_[i] == end(); }
+    void catch_up(std::size_t i) { compared_[i] = end(); }
 
     /// Compares what reading i has written since with the first's output;
     /// at the end, what is left over on either side parts them too.
@@ -345,16 +422,40 @@ public:
     {
         if (parted_[i]) return;
         ByteBuffer& pending = pending_[i];
-        const std::size_t count = std::min(pending.size(), out_.size() - compared_[i]);
-        const auto ours = out_.begin() + static_cast<std::ptrdiff_t>(compared_[i]);
+        const std::size_t count = std::min(pending.size(), end() - compared_[i]);
+        const auto ours = out_.begin() + static_cast<std::ptrdiff_t>(compared_[i] - base_);
         const auto mismatch = std::mismatch(ours, ours + static_cast<std::ptrdiff_t>(count), pending.begin());
         const std::size_t matched = static_cast<std::size_t>(mismatch.first - ours);
         compared_[i] += matched;
         pending.erase(0, matched);
         if (matched != count || (at_end && !caught_up(i))) {
-            parted_[i] = compared_[i];
+            const auto at = out_.begin() + static_cast<std::ptrdiff_t>(compared_[i] - base_);
+            parted_[i] = lines_before_ + 1 + static_cast<std::size_t>(std::count(out_.begin(), at, '\n'));
             pending = ByteBuffer();
         }
+    }
+
+    /// Hands on the output every standing reading has been compared with.
+    void drain()
+    {
+        if (keep_all_) return;
+        std::size_t through = end();
+        for (std::size_t i = 1; i < readings_.size(); ++i) {
+            if (!parted_[i]) through = std::min(through, compared_[i]);
+        }
+        const std::string_view done = std::string_view(out_).substr(0, through - base_);
+        if (done.empty()) return;
+        lines_before_ += static_cast<std::size_t>(std::count(done.begin(), done.end(), '\n'));
+        final_out_->write(done);
+        out_.erase(0, done.size());
+        base_ = through;
+    }
+
+    /// Hands on the rest of the output.
+    void finish()
+    {
+        final_out_->write(out_);
+        out_.clear();
     }
 
     /// The first reading that parted, and the line of the output (from 1) where.
@@ -362,32 +463,36 @@ public:
     {
         const auto first = std::find_if(parted_.begin(), parted_.end(), [](const auto& at) { return at.has_value(); });
         if (first == parted_.end()) return std::nullopt;
-        const auto end = out_.begin() + static_cast<std::ptrdiff_t>(**first);
-        const auto line = 1 + static_cast<std::size_t>(std::count(out_.begin(), end, '\n'));
-        return std::pair{static_cast<std::size_t>(first - parted_.begin()), line};
+        return std::pair{static_cast<std::size_t>(first - parted_.begin()), **first};
     }
 
 private:
+    std::size_t end() const { return base_ + out_.size(); }
+
     std::vector<std::string> readings_;
-    ByteBuffer out_;
+    CleanedOutput* final_out_;
+    bool keep_all_;
+    ByteBuffer out_;                // the first reading's output from `base_` on
+    std::size_t base_ = 0;          // how much of it went on
+    std::size_t lines_before_ = 0;  // line ends in what went on
     ChangeReport changes_;
     std::vector<ByteBuffer> pending_;
     std::vector<std::size_t> compared_;             // how much of the output each has matched
-    std::vector<std::optional<std::size_t>> parted_;
+    std::vector<std::optional<std::size_t>> parted_;  // the line of the output where each parted
 };
 
 // The readings split in bytes (`group`, the first reading among them) go
 // through the file's lines together. While all of them stand at the same
 // point of the output in the same state of the pass, a line of ASCII bytes,
 // which reads alike in all, is cleaned once.
-std::optional<Refusal> walk_together(std::string_view bytes, Agreement& agreement,
-                                     const std::vector<std::size_t>& group, const CleanupSettings& settings)
+std::optional<Refusal> walk_together(LineBlocks& file, Agreement& agreement, const std::vector<std::size_t>& group,
+                                     const CleanupSettings& settings)
 {
     std::vector<std::unique_ptr<ReadingWalk>> walks;
     for (const std::size_t i : group) {
         ByteBuffer& target = i == 0 ? agreement.out() : agreement.pending(i);
         walks.push_back(std::make_unique<ReadingWalk>(agreement.readings()[i], target, *settings.substitutions,
-                                                      bytes.size(),
+                                                      kLineBlockSize,
                                                       i == 0 ? ReadingWalk::Counting::yes : ReadingWalk::Counting::no));
     }
     const auto in_step = [&] {
@@ -405,37 +510,45 @@ std::optional<Refusal> walk_together(std::string_view bytes, Agreement& agreemen
         }
         return std::nullopt;
     };
-    HighByteLines high(bytes);
-    LineCursor lines(bytes);
-    while (const std::optional<std::string_view> line = lines.next()) {
-        if (!high.holds_high_byte(*line)) {
-            const bool crlf = lines.ended_by_crlf();
-            if (in_step()) {
-                walks[0]->add_text(*line, crlf);
-                for (std::size_t k = 1; k < walks.size(); ++k) {
-                    if (agreement.parted(group[k])) continue;
-                    walks[k]->stream().set_state(walks[0]->stream().state());
-                    agreement.catch_up(group[k]);
+    std::optional<Refusal> stop;
+    for_each_body_block(file, 0, [&](std::string_view bytes, std::size_t offset) {
+        HighByteLines high(bytes);
+        LineCursor lines(bytes);
+        while (const std::optional<std::string_view> line = lines.next()) {
+            if (!high.holds_high_byte(*line)) {
+                const bool crlf = lines.ended_by_crlf();
+                if (in_step()) {
+                    walks[0]->add_text(*line, crlf);
+                    for (std::size_t k = 1; k < walks.size(); ++k) {
+                        if (agreement.parted(group[k])) continue;
+                        walks[k]->stream().set_state(walks[0]->stream().state());
+                        agreement.catch_up(group[k]);
+                    }
+                    continue;  // ASCII written as it stands: nothing to compare, nothing that can fail
                 }
-                continue;  // ASCII written as it stands: nothing to compare, nothing that can fail
-            } else {
                 for (std::size_t k = 0; k < walks.size(); ++k) {
                     if (k == 0 || !agreement.parted(group[k])) walks[k]->add_text(*line, crlf);
                 }
-            }
-        } else {
-            for (std::size_t k = 0; k < walks.size(); ++k) {
-                if (k != 0 && agreement.parted(group[k])) continue;
-                // Every reading was found to read every such line exactly.
-                if (walks[k]->decode(*line)) {
-                    if (walks[k]->failure()) return *walks[k]->failure();
-                    return Refusal::at(Refusal::Why::undecodable, walks[k]->encoding(), offset_in(bytes, *line));
+            } else {
+                for (std::size_t k = 0; k < walks.size(); ++k) {
+                    if (k != 0 && agreement.parted(group[k])) continue;
+                    // Every reading was found to read every such line exactly.
+                    if (walks[k]->decode(*line)) {
+                        stop = walks[k]->failure() ? *walks[k]->failure()
+                                                   : Refusal::at(Refusal::Why::undecodable, walks[k]->encoding(),
+                                                                 offset_in(bytes, offset, *line));
+                        return false;
+                    }
+                    walks[k]->add_decoded(*line, lines.ended_by_crlf());
                 }
-                walks[k]->add_decoded(*line, lines.ended_by_crlf());
             }
+            stop = compare(false);
+            if (stop) return false;
         }
-        if (std::optional<Refusal> failure = compare(false)) return failure;
-    }
+        agreement.drain();
+        return true;
+    });
+    if (stop) return stop;
     for (std::size_t k = 0; k < walks.size(); ++k) {
         if (k == 0 || !agreement.parted(group[k])) walks[k]->finish();
     }
@@ -443,10 +556,22 @@ std::optional<Refusal> walk_together(std::string_view bytes, Agreement& agreemen
     return compare(true);
 }
 
+// Gathers a reading's whole output in memory.
+class OutputInMemory : public CleanedOutput {
+public:
+    explicit OutputInMemory(ByteBuffer& bytes) : bytes_(&bytes) {}
+    void write(std::string_view bytes) override { bytes_->append(bytes); }
+    void restart() override { bytes_->clear(); }
+
+private:
+    ByteBuffer* bytes_;
+};
+
 // Cleans under every reading; writes only what they all agree on, or, where
 // they part, what the deciding code page's reading makes, if it is one of them.
-OrRefusal<CleanedBytes> clean_in_agreeing_readings(std::string_view bytes, std::vector<std::string> readings,
-                                                   std::vector<KnownText> texts, const CleanupSettings& settings)
+OrRefusal<CleanedReading> clean_in_agreeing_readings(LineBlocks& file, std::string_view head,
+                                                     std::vector<std::string> readings, std::vector<KnownText> texts,
+                                                     const CleanupSettings& settings, CleanedOutput& out)
 {
     texts.resize(readings.size());
     const std::vector<std::string> listed = readings;
@@ -466,36 +591,34 @@ OrRefusal<CleanedBytes> clean_in_agreeing_readings(std::string_view bytes, std::
         }
     }
 
-    Agreement agreement(readings, bytes.size());
     std::vector<std::size_t> in_bytes;
     std::vector<std::size_t> alone;
     for (std::size_t i = 0; i < readings.size(); ++i) {
         const bool together = is_ascii_compatible(readings[i]) && is_ascii_compatible(readings[0]);
         (together ? in_bytes : alone).push_back(i);
     }
+    // A reading cleaned whole is compared with the whole output.
+    Agreement agreement(readings, out, !alone.empty());
     if (!in_bytes.empty()) {
-        if (std::optional<Refusal> failure = walk_together(bytes, agreement, in_bytes, settings)) return *failure;
+        if (std::optional<Refusal> failure = walk_together(file, agreement, in_bytes, settings)) return *failure;
     }
     // Any other reading is cleaned whole, one at a time, and compared.
     for (const std::size_t i : alone) {
-        OrRefusal<CleanedBytes> cleaned =
-            clean_in_one_reading(bytes, readings[i], std::move(texts[i]), kKnownExactAmongOthers,
-                                 settings);
-        if (auto* refusal = std::get_if<Refusal>(&cleaned)) return std::move(*refusal);
         ByteBuffer& target = i == 0 ? agreement.out() : agreement.pending(i);
-        target = std::move(std::get<CleanedBytes>(cleaned).bytes);
-        if (i == 0) agreement.changes() = std::move(std::get<CleanedBytes>(cleaned).changes);
+        OutputInMemory into(target);
+        OrRefusal<CleanedReading> cleaned =
+            clean_in_one_reading(file, head, readings[i], std::move(texts[i]), kKnownExactAmongOthers, settings, into);
+        if (auto* refusal = std::get_if<Refusal>(&cleaned)) return std::move(*refusal);
+        if (i == 0) agreement.changes() = std::move(std::get<CleanedReading>(cleaned).changes);
         if (i != 0) agreement.compare(i, true);
     }
+    agreement.finish();
 
     const auto parting = agreement.first_parting();
     // The changes are those of the reading that wrote the output: the deciding code page's, where it is one.
-    if (!parting) {
-        return CleanedBytes{listed.front(), std::move(agreement.out()), listed, false, std::move(agreement.changes())};
-    }
+    if (!parting) return CleanedReading{listed.front(), listed, false, std::move(agreement.changes())};
     if (system_decides) {
-        return CleanedBytes{readings.front(), std::move(agreement.out()), {readings.front()}, true,
-                            std::move(agreement.changes())};
+        return CleanedReading{readings.front(), {readings.front()}, true, std::move(agreement.changes())};
     }
     Refusal refusal = Refusal::at(Refusal::Why::readings_disagree, listed.front(), 0);
     refusal.line = parting->second;
@@ -507,7 +630,7 @@ OrRefusal<CleanedBytes> clean_in_agreeing_readings(std::string_view bytes, std::
 // The candidates that read the bytes exactly: one split in bytes must read
 // every line holding a byte outside ASCII exactly; one with its text was
 // found to. Their texts come with them.
-OrRefusal<std::pair<std::vector<std::string>, std::vector<KnownText>>> exact_candidates(std::string_view bytes,
+OrRefusal<std::pair<std::vector<std::string>, std::vector<KnownText>>> exact_candidates(LineBlocks& file,
                                                                                         ReadingChoice& choice)
 {
     choice.texts.resize(choice.readings.size());
@@ -521,15 +644,18 @@ OrRefusal<std::pair<std::vector<std::string>, std::vector<KnownText>>> exact_can
     std::vector<bool> exact(choice.readings.size(), true);
     std::size_t left = walks.size();
     std::optional<Refusal> failure;
-    for_each_line_with_high_byte(bytes, [&](std::string_view line) {
-        for (std::size_t k = 0; k < walks.size() && left != 0 && !failure; ++k) {
-            if (!exact[of[k]]) continue;
-            if (walks[k]->decode(line) || walks[k]->round_trip_difference(line)) {
-                failure = walks[k]->failure();
-                exact[of[k]] = false;
-                --left;
+    for_each_body_block(file, 0, [&](std::string_view bytes, std::size_t) {
+        for_each_line_with_high_byte(bytes, [&](std::string_view line) {
+            for (std::size_t k = 0; k < walks.size() && left != 0 && !failure; ++k) {
+                if (!exact[of[k]]) continue;
+                if (walks[k]->decode(line) || walks[k]->round_trip_difference(line)) {
+                    failure = walks[k]->failure();
+                    exact[of[k]] = false;
+                    --left;
+                }
             }
-        }
+        });
+        return left != 0 && !failure;
     });
     if (failure) return *failure;
     std::pair<std::vector<std::string>, std::vector<KnownText>> found;
@@ -541,37 +667,52 @@ OrRefusal<std::pair<std::vector<std::string>, std::vector<KnownText>>> exact_can
     return found;
 }
 
-OrRefusal<CleanedBytes> clean_as_chosen(std::string_view bytes, ReadingChoice choice, const CleanupSettings& settings)
+OrRefusal<CleanedReading> clean_as_chosen(LineBlocks& file, std::string_view head, ReadingChoice choice,
+                                          const CleanupSettings& settings, CleanedOutput& out)
 {
     if (choice.unread_guess) {
-        OrRefusal<CleanedBytes> walked = clean_in_one_reading(bytes, choice.encoding(), {}, kUnknown, settings);
+        OrRefusal<CleanedReading> walked = clean_in_one_reading(file, head, choice.encoding(), {}, kUnknown, settings, out);
         const auto* refusal = std::get_if<Refusal>(&walked);
         if (!refusal || refusal->why != Refusal::Why::undecodable) return walked;
         // The detector named what the bytes cannot be: its guess tells nothing.
-        choice = readings_instead_of(bytes, choice.encoding());
+        out.restart();
+        choice = readings_instead_of(file, choice.encoding());
     }
     if (choice.candidates) {
-        auto candidates = exact_candidates(bytes, choice);
+        auto candidates = exact_candidates(file, choice);
         if (auto* refusal = std::get_if<Refusal>(&candidates)) return std::move(*refusal);
         auto& [found, texts] = std::get<0>(candidates);
         if (found.size() == 1) {
-            return clean_in_one_reading(bytes, found.front(), std::move(texts.front()), kKnownExact, settings);
+            return clean_in_one_reading(file, head, found.front(), std::move(texts.front()), kKnownExact, settings,
+                                        out);
         }
-        if (found.size() > 1) return clean_in_agreeing_readings(bytes, std::move(found), std::move(texts), settings);
+        if (found.size() > 1) {
+            return clean_in_agreeing_readings(file, head, std::move(found), std::move(texts), settings, out);
+        }
         // No reading is left: the one that stands in reports why it cannot read the file.
-        OrRefusal<CleanedBytes> otherwise = clean_in_one_reading(bytes, choice.otherwise, {}, kUnknown, settings);
+        OrRefusal<CleanedReading> otherwise =
+            clean_in_one_reading(file, head, choice.otherwise, {}, kUnknown, settings, out);
         if (choice.system_fallback) as_system_default(otherwise);
         return otherwise;
     }
     choice.texts.resize(choice.readings.size());
     if (choice.readings.size() > 1) {
-        return clean_in_agreeing_readings(bytes, std::move(choice.readings), std::move(choice.texts), settings);
+        return clean_in_agreeing_readings(file, head, std::move(choice.readings), std::move(choice.texts), settings,
+                                          out);
     }
-    OrRefusal<CleanedBytes> cleaned =
-        clean_in_one_reading(bytes, choice.encoding(), std::move(choice.texts.front()),
-                             choice.utf8_text || choice.texts_give_back_bytes ? kKnownExact : kUnknown, settings);
+    OrRefusal<CleanedReading> cleaned =
+        clean_in_one_reading(file, head, choice.encoding(), std::move(choice.texts.front()),
+                             choice.utf8_text || choice.texts_give_back_bytes ? kKnownExact : kUnknown, settings, out);
     if (choice.system_fallback) as_system_default(cleaned);
     return cleaned;
+}
+
+// Whether every reading the choice may come to is walked in the file's bytes.
+bool walks_in_bytes(const ReadingChoice& choice)
+{
+    const auto in_bytes = [](const std::string& encoding) { return is_ascii_compatible(encoding); };
+    if (!std::all_of(choice.readings.begin(), choice.readings.end(), in_bytes)) return false;
+    return !choice.candidates || !has_codec(choice.otherwise) || in_bytes(choice.otherwise);
 }
 
 }  // namespace
@@ -581,11 +722,37 @@ CleanupSettings CleanupSettings::of_this_program()
     return {&build_substitutions(), velmora::deciding_code_page()};
 }
 
+OrRefusal<CleanedReading> clean_file_blocks(LineBlocks& file, const CleanupSettings& settings, CleanedOutput& out)
+{
+    OrRefusal<ReadingChoice> chosen = choose_reading(file);
+    if (auto* refusal = std::get_if<Refusal>(&chosen)) return std::move(*refusal);
+    ReadingChoice& choice = std::get<ReadingChoice>(chosen);
+    if (!file.whole() && (choice.whole_file_needed || !walks_in_bytes(choice))) {
+        // Rare encodings (UTF-16, UTF-32, the escape encodings) are decoded whole.
+        const ByteBuffer all = read_whole_blocks(file);
+        BytesInMemory in_memory(all);
+        return clean_file_blocks(in_memory, settings, out);
+    }
+    const std::string head = first_bytes(file, 5);
+    return clean_as_chosen(file, head, std::move(choice), settings, out);
+}
+
 OrRefusal<CleanedBytes> clean_file_bytes(std::string_view bytes, const CleanupSettings& settings)
 {
-    OrRefusal<ReadingChoice> chosen = choose_reading(bytes);
-    if (auto* refusal = std::get_if<Refusal>(&chosen)) return std::move(*refusal);
-    return clean_as_chosen(bytes, std::get<ReadingChoice>(std::move(chosen)), settings);
+    return clean_file_bytes_in_blocks(bytes, settings, kLineBlockSize);
+}
+
+OrRefusal<CleanedBytes> clean_file_bytes_in_blocks(std::string_view bytes, const CleanupSettings& settings,
+                                                   std::size_t block_size)
+{
+    BytesInMemory file(bytes, block_size);
+    ByteBuffer output;
+    OutputInMemory out(output);
+    OrRefusal<CleanedReading> cleaned = clean_file_blocks(file, settings, out);
+    if (auto* refusal = std::get_if<Refusal>(&cleaned)) return std::move(*refusal);
+    CleanedReading& reading = std::get<CleanedReading>(cleaned);
+    return CleanedBytes{std::move(reading.encoding), std::move(output), std::move(reading.agreeing),
+                        reading.decided_by_system, std::move(reading.changes)};
 }
 
 }  // namespace velmora

@@ -1,5 +1,7 @@
 // A file's bytes to its cleaned bytes: no file system, no path, no words for
-// the user. What cannot be cleaned exactly comes back as a refusal.
+// the user. What cannot be cleaned exactly comes back as a refusal. The bytes
+// come a block of lines at a time and the cleaned bytes go out as they are
+// made, so that memory does not grow with the file.
 #pragma once
 
 #include <string>
@@ -7,6 +9,7 @@
 #include <vector>
 
 #include "bytes/byte_buffer.h"
+#include "bytes/line_blocks.h"
 #include "refusal.h"
 #include "rules/substitution_table.h"
 #include "velmora/engine.h"
@@ -22,6 +25,30 @@ struct CleanupSettings {
 
     /// This program's table, and this computer's deciding code page.
     [[nodiscard]] static CleanupSettings of_this_program();
+};
+
+/// Where the cleaned bytes go as they are made.
+class CleanedOutput {
+public:
+    virtual ~CleanedOutput() = default;
+    virtual void write(std::string_view bytes) = 0;
+    /// What came so far is not the output after all: a reading tried first
+    /// could not read the file, and another starts again from its beginning.
+    virtual void restart() = 0;
+};
+
+/// What cleaning made of a file whose cleaned bytes went to an output.
+struct CleanedReading {
+    std::string encoding;  // what the bytes were read and are written in
+    // The readings under which cleaning gives exactly these bytes: the one
+    // that stood, or every plausible reading when they agreed.
+    std::vector<std::string> agreeing;
+    // The plausible readings disagreed, and the deciding code page, one of
+    // them, decided: `encoding` is that one.
+    bool decided_by_system = false;
+    // What the rules changed, as the reading that wrote the bytes read the
+    // file (of agreeing readings, the deciding code page's where it is one).
+    ChangeReport changes{};
 };
 
 struct CleanedBytes {
@@ -42,6 +69,19 @@ struct CleanedBytes {
 /// refuses them where that cannot be done without changing characters the
 /// rules do not touch, or where the plausible readings of the bytes disagree
 /// on what cleaning makes of them and the deciding code page is none of them.
+/// Where a reading the blocks cannot be walked in (one decoded whole) is
+/// among the choices, the whole file is read into memory first. A failure
+/// to read the blocks is the source's to tell: the caller asks it before
+/// it trusts what comes back.
+[[nodiscard]] OrRefusal<CleanedReading> clean_file_blocks(LineBlocks& file, const CleanupSettings& settings,
+                                                          CleanedOutput& out);
+
+/// The same for bytes in memory.
 [[nodiscard]] OrRefusal<CleanedBytes> clean_file_bytes(std::string_view bytes, const CleanupSettings& settings);
+
+/// The same, walked `block_size` bytes of lines at a time, as a large file is.
+[[nodiscard]] OrRefusal<CleanedBytes> clean_file_bytes_in_blocks(std::string_view bytes,
+                                                                 const CleanupSettings& settings,
+                                                                 std::size_t block_size);
 
 }  // namespace velmora

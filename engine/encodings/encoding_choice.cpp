@@ -1,5 +1,6 @@
 #include "encodings/encoding_choice.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <optional>
@@ -33,15 +34,54 @@ bool may_hold_escapes(std::string_view bytes)
     return std::memchr(bytes.data(), '\x1B', bytes.size()) != nullptr || bytes.find("~{") != std::string_view::npos;
 }
 
-// The first NUL byte's offset in the file, where `bytes` begins at `offset`.
-std::optional<std::size_t> first_nul(std::string_view bytes, std::size_t offset)
+// What one look through the file, past any mark, tells of it. Blocks end at
+// line ends, which no UTF-8 sequence, escape or "~{" holds.
+struct FirstLook {
+    std::optional<std::size_t> nul;
+    std::optional<std::size_t> first_high;
+    std::optional<std::size_t> invalid_utf8;
+    bool escapes = false;  // looked for while the file is ASCII so far
+};
+
+FirstLook look_through(LineBlocks& file, std::size_t mark)
 {
-    const void* nul = std::memchr(bytes.data(), '\0', bytes.size());
-    if (!nul) return std::nullopt;
-    return offset + static_cast<std::size_t>(static_cast<const char*>(nul) - bytes.data());
+    FirstLook look;
+    file.rewind();
+    while (const std::optional<LineBlock> block = file.next()) {
+        std::string_view bytes = block->bytes;
+        std::size_t offset = block->offset;
+        if (offset < mark) {
+            const std::size_t skipped = std::min(bytes.size(), mark - offset);
+            bytes.remove_prefix(skipped);
+            offset += skipped;
+        }
+        if (!look.nul) {
+            if (const void* nul = std::memchr(bytes.data(), '\0', bytes.size())) {
+                look.nul = offset + static_cast<std::size_t>(static_cast<const char*>(nul) - bytes.data());
+            }
+        }
+        const std::size_t high = first_non_ascii(bytes);
+        if (high == bytes.size()) {
+            if (!look.first_high && !look.escapes) look.escapes = may_hold_escapes(bytes);
+            continue;
+        }
+        if (!look.first_high) look.first_high = offset + high;
+        if (!look.invalid_utf8) {
+            const std::size_t bad = high + first_invalid_utf8(bytes.substr(high));
+            if (bad != bytes.size()) look.invalid_utf8 = offset + bad;
+        }
+    }
+    return look;
 }
 
 Refusal not_text(std::size_t offset) { return Refusal::at(Refusal::Why::not_text, {}, offset); }
+
+ReadingChoice whole_file_needed()
+{
+    ReadingChoice choice;
+    choice.whole_file_needed = true;
+    return choice;
+}
 
 ReadingChoice one_reading(std::string encoding, bool utf8_text = false)
 {
@@ -54,11 +94,11 @@ ReadingChoice one_reading(std::string encoding, bool utf8_text = false)
 // The readings of a weak guess, as candidates: the double-byte code pages,
 // and the detector's single-byte page. One that is not ASCII-compatible is
 // a candidate only with its text, found to read the bytes exactly.
-ReadingChoice plausible_readings(std::string_view bytes, std::optional<std::string> single_byte,
+ReadingChoice plausible_readings(LineBlocks& file, std::optional<std::string> single_byte,
                                  const ReadingChoice& otherwise, std::optional<ByteBuffer> single_byte_text = {})
 {
     ReadingChoice choice;
-    choice.readings = double_byte_code_pages(bytes);
+    choice.readings = double_byte_code_pages(file);
     choice.texts.resize(choice.readings.size());
     if (single_byte && (single_byte_text || is_ascii_compatible(*single_byte))) {
         choice.readings.push_back(*std::move(single_byte));
@@ -79,35 +119,48 @@ bool is_utf16_or_utf32(const std::string& encoding)
     return key.starts_with("UTF-16") || key.starts_with("UTF-32");
 }
 
+ReadingChoice readings_instead_of(LineBlocks& file, const std::string& guess)
+{
+    return plausible_readings(file, std::nullopt, one_reading(guess));
+}
+
 ReadingChoice readings_instead_of(std::string_view bytes, const std::string& guess)
 {
-    return plausible_readings(bytes, std::nullopt, one_reading(guess));
+    BytesInMemory file(bytes);
+    return readings_instead_of(file, guess);
 }
 
 OrRefusal<ReadingChoice> choose_reading(std::string_view bytes)
 {
+    BytesInMemory file(bytes);
+    return choose_reading(file);
+}
+
+OrRefusal<ReadingChoice> choose_reading(LineBlocks& file)
+{
+    const std::string head = first_bytes(file, 5);  // any mark, and one more byte
+    const std::optional<std::string_view> whole = file.whole();
     for (const auto& [mark, encoding] : kMarks) {
-        if (!bytes.starts_with(mark)) continue;
-        if (encoding != kUtf8WithSignature) return one_reading(std::string(encoding));
-        const std::string_view body = bytes.substr(mark.size());
-        if (const auto nul = first_nul(body, mark.size())) return not_text(*nul);
-        if (const std::size_t bad = first_invalid_utf8(body); bad != body.size()) {
-            return Refusal::at(Refusal::Why::undecodable, std::string(encoding), mark.size() + bad);
-        }
+        if (!std::string_view(head).starts_with(mark)) continue;
+        // UTF-16 and UTF-32 are decoded whole.
+        if (encoding != kUtf8WithSignature) return whole ? one_reading(std::string(encoding)) : whole_file_needed();
+        const FirstLook look = look_through(file, mark.size());
+        if (look.nul) return not_text(*look.nul);
+        if (look.invalid_utf8) return Refusal::at(Refusal::Why::undecodable, std::string(encoding), *look.invalid_utf8);
         return one_reading(std::string(encoding), true);
     }
-    if (const auto nul = first_nul(bytes, 0)) return not_text(*nul);
+    const FirstLook look = look_through(file, 0);
+    if (look.nul) return not_text(*look.nul);
 
     // Text in a legacy encoding is practically never valid UTF-8, while the
     // detector often misnames UTF-8 that is mostly ASCII.
-    const std::size_t first_high = first_non_ascii(bytes);
-    const bool ascii = first_high == bytes.size();
-    if (!ascii && first_high + first_invalid_utf8(bytes.substr(first_high)) == bytes.size()) {
-        return one_reading("UTF-8", true);
-    }
+    const bool ascii = !look.first_high;
+    if (!ascii && !look.invalid_utf8) return one_reading("UTF-8", true);
     if (ascii) {
-        if (!may_hold_escapes(bytes)) return one_reading("ASCII", true);
-        EscapeReadings escaped = escape_readings(bytes);
+        if (!look.escapes) return one_reading("ASCII", true);
+        // The escape encodings are decoded whole.
+        if (!whole) return whole_file_needed();
+        EscapeReadings escaped = escape_readings(*whole);
         if (escaped.failure) return *std::move(escaped.failure);
         // Refused as an encoding without a converter when it is read.
         if (escaped.unconvertible) return one_reading(*escaped.unconvertible);
@@ -122,15 +175,23 @@ OrRefusal<ReadingChoice> choose_reading(std::string_view bytes)
         return choice;
     }
 
-    const EncodingName detected = detect_encoding_of_non_ascii_lines(bytes);
+    NonAsciiLineDetector detector;
+    file.rewind();
+    std::optional<LineBlock> block = file.next();
+    while (block) {
+        std::optional<LineBlock> following = file.next();
+        detector.feed(block->bytes, !following);
+        block = std::move(following);
+    }
+    const EncodingName detected = detector.conclusion(false);
     if (!detected) {
         ReadingChoice system = one_reading(platform_default_encoding());
         system.system_fallback = true;
-        return plausible_readings(bytes, std::nullopt, system);
+        return plausible_readings(file, std::nullopt, system);
     }
     std::string encoding = *detected;
     if (upper_case(encoding) == "GB18030") {
-        if (std::optional<std::string> gb = gb18030_reading(bytes)) encoding = *std::move(gb);
+        if (std::optional<std::string> gb = gb18030_reading(file)) encoding = *std::move(gb);
     }
     // Without a mark nothing tells the byte order; a wrong one garbles every character.
     if (is_utf16_or_utf32(encoding)) {
@@ -139,22 +200,25 @@ OrRefusal<ReadingChoice> choose_reading(std::string_view bytes)
     // A name for what the bytes were already found not to be, or one that
     // cannot read them here: a guess that tells nothing.
     if (names_utf8(encoding) || names_ascii(encoding) || !has_codec(encoding)) {
-        return plausible_readings(bytes, std::nullopt, one_reading(encoding));
+        return plausible_readings(file, std::nullopt, one_reading(encoding));
     }
     const bool single_byte = single_byte_table(encoding).has_value();
     if (is_ascii_compatible(encoding)) {
         // A single-byte page that cannot give the bytes back (one that merges
         // a letter with its mark) is no reading, as a double-byte page that
         // cannot is none; the file is refused through it only when none is left.
-        if (single_byte) return plausible_readings(bytes, encoding, one_reading(encoding));
+        if (single_byte) return plausible_readings(file, encoding, one_reading(encoding));
         // A multi-byte encoding that reads the bytes stands, round trip permitting.
         ReadingChoice choice = one_reading(encoding);
         choice.unread_guess = true;
         return choice;
     }
+    // Any other is decoded whole.
+    if (!whole) return whole_file_needed();
+    const std::string_view bytes = *whole;
     DecodedText decoded = try_decode_text(bytes, encoding, LocateFailure::no);
     if (decoded.failure) return *std::move(decoded.failure);
-    if (!decoded.text) return plausible_readings(bytes, std::nullopt, one_reading(encoding));
+    if (!decoded.text) return plausible_readings(file, std::nullopt, one_reading(encoding));
     if (!single_byte) {
         ReadingChoice choice = one_reading(encoding);
         choice.texts.emplace_back(*std::move(decoded.text));
@@ -162,7 +226,7 @@ OrRefusal<ReadingChoice> choose_reading(std::string_view bytes)
     }
     std::optional<ByteBuffer> exact_text;
     if (!first_round_trip_difference(*decoded.text, bytes, encoding)) exact_text = *std::move(decoded.text);
-    return plausible_readings(bytes, encoding, one_reading(encoding), std::move(exact_text));
+    return plausible_readings(file, encoding, one_reading(encoding), std::move(exact_text));
 }
 
 }  // namespace velmora

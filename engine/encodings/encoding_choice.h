@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bytes/byte_buffer.h"
+#include "bytes/line_blocks.h"
 #include "refusal.h"
 
 namespace velmora {
@@ -39,15 +40,21 @@ struct ReadingChoice {
     bool candidates = false;
     std::string otherwise;
 
+    // The file is to be read in an encoding that is decoded whole, or one
+    // of its readings is: choosing, and cleaning, need all of it in memory.
+    bool whole_file_needed = false;
+
     [[nodiscard]] const std::string& encoding() const { return readings.front(); }
 };
 
 /// Chooses how to read the file's bytes; refuses bytes that are not text,
 /// and bytes that cannot be what the detector names.
+[[nodiscard]] OrRefusal<ReadingChoice> choose_reading(LineBlocks& file);
 [[nodiscard]] OrRefusal<ReadingChoice> choose_reading(std::string_view bytes);
 
 /// The plausible readings of bytes that the detector's multi-byte name
 /// `guess` cannot read, as candidates.
+[[nodiscard]] ReadingChoice readings_instead_of(LineBlocks& file, const std::string& guess);
 [[nodiscard]] ReadingChoice readings_instead_of(std::string_view bytes, const std::string& guess);
 
 /// True for UTF-16 and UTF-32, which are read through their byte-order mark.

@@ -2,6 +2,7 @@
 
 #include <uchardet.h>
 
+#include <algorithm>
 #include <memory>
 #include <new>
 
@@ -23,17 +24,17 @@ Detector new_detector()
     return detector;
 }
 
-void feed(const Detector& detector, std::string_view bytes)
+void feed_bytes(const Detector& detector, std::string_view bytes)
 {
     if (uchardet_handle_data(detector.get(), bytes.data(), bytes.size()) != 0) throw std::bad_alloc();
 }
 
-EncodingName conclusion(const Detector& detector, std::string_view bytes)
+EncodingName conclusion_of(const Detector& detector, bool utf8_mark)
 {
     uchardet_data_end(detector.get());
     const std::string_view name = uchardet_get_charset(detector.get());
     if (name.empty()) return std::nullopt;
-    if (name == "UTF-8" && bytes.starts_with("\xEF\xBB\xBF")) return std::string(kUtf8WithSignature);
+    if (name == "UTF-8" && utf8_mark) return std::string(kUtf8WithSignature);
     return std::string(name);
 }
 
@@ -42,29 +43,49 @@ EncodingName conclusion(const Detector& detector, std::string_view bytes)
 EncodingName detect_encoding(std::string_view bytes)
 {
     const Detector detector = new_detector();
-    feed(detector, bytes);
-    return conclusion(detector, bytes);
+    feed_bytes(detector, bytes);
+    return conclusion_of(detector, bytes.starts_with("\xEF\xBB\xBF"));
 }
 
 EncodingName detect_encoding_of_non_ascii_lines(std::string_view bytes)
 {
-    const Detector detector = new_detector();
+    NonAsciiLineDetector detector;
+    detector.feed(bytes, true);
+    return detector.conclusion(bytes.starts_with("\xEF\xBB\xBF"));
+}
+
+struct NonAsciiLineDetector::State {
+    Detector detector = new_detector();
+};
+
+NonAsciiLineDetector::NonAsciiLineDetector() : state_(std::make_unique<State>()) {}
+NonAsciiLineDetector::~NonAsciiLineDetector() = default;
+
+void NonAsciiLineDetector::feed(std::string_view block, bool file_ends)
+{
+    const Detector& detector = state_->detector;
     // Runs of such lines, each with its line end, go in one call.
     const char* run = nullptr;
     const char* run_end = nullptr;
-    for_each_line_with_high_byte(bytes, [&](std::string_view line) {
+    const char* const block_end = block.data() + block.size();
+    for_each_line_with_high_byte(block, [&](std::string_view line) {
         const char* const end = line.data() + line.size();
-        const char* const with_end = end + (end != bytes.data() + bytes.size());
+        // A block ends with a line end unless the file ends there.
+        const char* const with_end = end + (end != block_end || !file_ends ? 1 : 0);
         if (run != nullptr && line.data() <= run_end + 1) {
             run_end = with_end;
             return;
         }
-        if (run != nullptr) feed(detector, std::string_view(run, static_cast<std::size_t>(run_end - run)));
+        if (run != nullptr) feed_bytes(detector, std::string_view(run, static_cast<std::size_t>(run_end - run)));
         run = line.data();
-        run_end = with_end;
+        run_end = std::min(with_end, block_end);
     });
-    if (run != nullptr) feed(detector, std::string_view(run, static_cast<std::size_t>(run_end - run)));
-    return conclusion(detector, bytes);
+    if (run != nullptr) feed_bytes(detector, std::string_view(run, static_cast<std::size_t>(run_end - run)));
+}
+
+EncodingName NonAsciiLineDetector::conclusion(bool utf8_mark)
+{
+    return conclusion_of(state_->detector, utf8_mark);
 }
 
 }  // namespace velmora

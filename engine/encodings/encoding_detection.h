@@ -1,6 +1,7 @@
 // Encoding detection from a file's whole content.
 #pragma once
 
+#include <memory>
 #include <string_view>
 
 #include "velmora/engine.h"
@@ -15,5 +16,23 @@ namespace velmora {
 /// ASCII read alike in every encoding it could name but UTF-16 and UTF-32,
 /// and a large file that is mostly ASCII then costs it nothing extra.
 [[nodiscard]] EncodingName detect_encoding_of_non_ascii_lines(std::string_view bytes);
+
+/// The same for a file fed a block of whole lines at a time.
+class NonAsciiLineDetector {
+public:
+    NonAsciiLineDetector();
+    ~NonAsciiLineDetector();
+    NonAsciiLineDetector(const NonAsciiLineDetector&) = delete;
+    NonAsciiLineDetector& operator=(const NonAsciiLineDetector&) = delete;
+
+    /// The file's next block; `file_ends` when it is the last.
+    void feed(std::string_view block, bool file_ends);
+    /// Its guess, once every block was fed; `utf8_mark` when the file begins with one.
+    [[nodiscard]] EncodingName conclusion(bool utf8_mark);
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
 
 }  // namespace velmora

@@ -46,17 +46,23 @@ std::optional<std::size_t> first_cut_character(std::string_view bytes, const Sin
     return std::nullopt;
 }
 
+std::optional<std::size_t> first_substitution_inside_character(std::string_view bytes, const Substitution& rule)
+{
+    if (!may_be_inside_a_character(rule.pattern.front())) return std::nullopt;
+    for (std::size_t at = bytes.find(rule.pattern, 1); at != std::string_view::npos;
+         at = bytes.find(rule.pattern, at + 1)) {
+        if (is_high(bytes[at - 1])) return at;
+    }
+    return std::nullopt;
+}
+
 std::optional<std::size_t> first_substitution_inside_character(std::string_view bytes, const SubstitutionTable& rules)
 {
     // The bytes as read hold every match that follows a byte outside ASCII:
     // replacements are ASCII, and neither table's first rule can start a
     // match for the second right after such a byte.
     for (const Substitution& rule : rules) {
-        if (!may_be_inside_a_character(rule.pattern.front())) continue;
-        for (std::size_t at = bytes.find(rule.pattern, 1); at != std::string_view::npos;
-             at = bytes.find(rule.pattern, at + 1)) {
-            if (is_high(bytes[at - 1])) return at;
-        }
+        if (const std::optional<std::size_t> at = first_substitution_inside_character(bytes, rule)) return at;
     }
     return std::nullopt;
 }

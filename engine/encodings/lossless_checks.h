@@ -24,5 +24,8 @@ namespace velmora {
 /// match right after a byte outside ASCII, may begin inside a character.
 [[nodiscard]] std::optional<std::size_t> first_substitution_inside_character(std::string_view bytes,
                                                                            const SubstitutionTable& rules);
+/// The same for one rule of the table.
+[[nodiscard]] std::optional<std::size_t> first_substitution_inside_character(std::string_view bytes,
+                                                                           const Substitution& rule);
 
 }  // namespace velmora

@@ -79,17 +79,24 @@ OrRefusal<std::optional<ByteBuffer>> exact_reading(std::string_view bytes, const
     return std::move(decoded.text);
 }
 
-std::optional<std::string> gb18030_reading(std::string_view bytes)
+std::optional<std::string> gb18030_reading(LineBlocks& file)
 {
     if (has_codec("GB18030")) return "GB18030";
-    if (!has_four_byte_gb18030_form(bytes) && has_codec("CP936")) return "CP936";
+    // Blocks end at line ends, which no pair steps over: a form is found in its block.
+    bool four_byte_form = false;
+    file.rewind();
+    while (const std::optional<LineBlock> block = file.next()) {
+        four_byte_form = has_four_byte_gb18030_form(block->bytes);
+        if (four_byte_form) break;
+    }
+    if (!four_byte_form && has_codec("CP936")) return "CP936";
     return std::nullopt;
 }
 
-std::vector<std::string> double_byte_code_pages(std::string_view bytes)
+std::vector<std::string> double_byte_code_pages(LineBlocks& file)
 {
     std::vector<std::string> code_pages;
-    const std::optional<std::string> gb = gb18030_reading(bytes);
+    const std::optional<std::string> gb = gb18030_reading(file);
     for (const std::optional<std::string>& encoding :
          std::array<std::optional<std::string>, 4>{"CP950", gb, "CP932", "CP949"}) {
         if (encoding && has_codec(*encoding)) code_pages.push_back(*encoding);

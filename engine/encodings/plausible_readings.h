@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bytes/byte_buffer.h"
+#include "bytes/line_blocks.h"
 #include "refusal.h"
 
 namespace velmora {
@@ -29,11 +30,11 @@ struct Reading {
 /// How GB18030 text is read here: GB18030 where the system converts it, else
 /// GBK (code page 936, which Windows always has) when the bytes hold none of
 /// the four-byte forms GBK lacks; nothing when neither will do.
-[[nodiscard]] std::optional<std::string> gb18030_reading(std::string_view bytes);
+[[nodiscard]] std::optional<std::string> gb18030_reading(LineBlocks& file);
 
 /// The double-byte code pages our users' files come in (950, the GBK
 /// family, 932 and 949) that this system converts, by their codec names.
-[[nodiscard]] std::vector<std::string> double_byte_code_pages(std::string_view bytes);
+[[nodiscard]] std::vector<std::string> double_byte_code_pages(LineBlocks& file);
 
 /// For 7-bit text: the escape encodings (HZ, ISO-2022) whose escapes appear
 /// in it and that read it exactly. An escape encoding this system cannot

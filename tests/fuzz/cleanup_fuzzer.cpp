@@ -275,7 +275,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // No code page decides, or the first byte picks one of those that may.
     velmora::CleanupSettings settings{&velmora::build_substitutions(), 0};
     if (!bytes.empty()) settings.deciding_code_page = std::array<unsigned, 5>{0, 950, 936, 932, 949}[data[0] % 5];
-    Outcome by_lines = outcome_of(velmora::clean_file_bytes, bytes, settings);
+    // The line walk goes through a large file a block of lines at a time: the
+    // last byte picks a block of a few bytes, or one that holds it all.
+    const std::size_t block = bytes.empty() || data[size - 1] >= 192 ? velmora::kLineBlockSize : 1 + data[size - 1] % 48;
+    const auto in_blocks = [block](std::string_view all, const velmora::CleanupSettings& chosen) {
+        return velmora::clean_file_bytes_in_blocks(all, chosen, block);
+    };
+    Outcome by_lines = outcome_of(in_blocks, bytes, settings);
     const Outcome whole = outcome_of(velmora::testing::clean_as_whole_text, bytes, settings);
     require(by_lines.refusal == whole.refusal, "the two paths refuse differently");
     require(by_lines.cleaned.bytes == whole.cleaned.bytes, "the two paths clean differently");
