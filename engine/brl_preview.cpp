@@ -9,7 +9,8 @@ namespace velmora {
 
 CleanupOutcome myPreviewBrl(const std::filesystem::path& path)
 {
-    std::variant<CleanedFile, Stopped> read = read_and_clean(path);
+    // Nothing of the cleaned bytes is kept: only their count and digest.
+    std::variant<CleanedFile, Stopped> read = read_and_clean(path, 0);
     if (const auto* stopped = std::get_if<Stopped>(&read)) throw stopped_message(path, *stopped);
     CleanedFile& file = std::get<CleanedFile>(read);
     if (!file.changes_bytes()) return CleanupOutcome::unchanged();

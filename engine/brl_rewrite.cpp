@@ -6,7 +6,7 @@
 
 #include "cleaned_file.h"
 #include "failure_messages.h"
-#include "files/in_place_rewrite.h"
+#include "files/streamed_rewrite.h"
 #include "velmora/engine.h"
 
 namespace velmora {
@@ -21,20 +21,43 @@ struct Done {
     std::shared_ptr<const std::string> original;  // kept for undo
 };
 
+// The original bytes, read once more from the open file, for undo.
+std::optional<std::shared_ptr<const std::string>> original_of(CleanedFile& file)
+{
+    auto original = std::make_shared<std::string>();
+    original->reserve(static_cast<std::size_t>(file.identity().size));
+    file.blocks->rewind();
+    while (const std::optional<LineBlock> block = file.blocks->next()) original->append(block->bytes);
+    if (file.blocks->failure()) return std::nullopt;
+    return original;
+}
+
 // The job's steps. What stops them comes back as it is, to be worded where
 // the file is named.
 std::variant<Done, Stopped> clean_and_rewrite(const std::filesystem::path& path, const KeepOriginal& keep)
 {
-    std::variant<CleanedFile, Stopped> read = read_and_clean(path);
+    std::variant<CleanedFile, Stopped> read = read_and_clean(path, kKeptCleanedBytes);
     if (auto* stopped = std::get_if<Stopped>(&read)) return std::move(*stopped);
     CleanedFile& file = std::get<CleanedFile>(read);
     // A clean file is not written at all: its modification time stays.
     if (!file.changes_bytes()) return Done{};
     std::shared_ptr<const std::string> original;
-    if (keep && keep(file.original.bytes.size())) {
-        original = std::make_shared<const std::string>(file.original.bytes.begin(), file.original.bytes.end());
+    if (keep && keep(static_cast<std::size_t>(file.identity().size))) {
+        std::optional<std::shared_ptr<const std::string>> kept = original_of(file);
+        if (!kept) return Stopped(*file.blocks->failure());
+        original = *std::move(kept);
     }
-    OrFailure<Rewritten> rewritten = rewrite_file_in_place(path, file.original, file.cleaned.bytes);
+    const StreamedRewrite rewrite{file.identity(), file.digest, file.cleaned_size, file.cleaned_digest};
+    file.close();  // on Windows, no other handle may write while one reads
+    const std::optional<ByteBuffer>& kept = file.kept;
+    OrFailure<Rewritten> rewritten = rewrite_file_streamed(path, rewrite, [&](LineBlocks& from, ByteSink& out) {
+        if (kept) {
+            out.write(*kept);
+            return;
+        }
+        // Cleaning is deterministic: the same bytes give the same output, checked as it is written.
+        static_cast<void>(clean_file_blocks(from, CleanupSettings::of_this_program(), out));
+    });
     if (auto* failure = std::get_if<FileFailure>(&rewritten)) return Stopped(std::move(*failure));
     return Done{true, std::get<Rewritten>(std::move(rewritten)), std::move(file.cleaned.changes), std::move(original)};
 }

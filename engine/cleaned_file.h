@@ -1,12 +1,17 @@
-// A file read and its content cleaned, nothing written yet: the first two
-// steps of the per-file operation, shared by the rewrite, its preview and
-// its undo.
+// A file read through and cleaned, nothing written yet: the first two steps
+// of the per-file operation, shared by the rewrite and its preview. The
+// cleaned bytes are counted and digested as they come, and kept only while
+// they are few.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <variant>
 
 #include "file_cleaning.h"
+#include "files/file_blocks.h"
 #include "files/file_failure.h"
 #include "files/file_io.h"
 #include "refusal.h"
@@ -20,15 +25,35 @@ using Stopped = std::variant<Refusal, FileFailure>;
 /// What the user is told of it, naming the file.
 [[nodiscard]] CleanupError stopped_message(const std::filesystem::path& file, const Stopped& stopped);
 
-struct CleanedFile {
-    FileContent original;
-    CleanedBytes cleaned;
+/// Cleaned bytes up to this many are kept from the walk that checks the
+/// file, so that writing them needs no second walk.
+inline constexpr std::size_t kKeptCleanedBytes = 16 * 1024 * 1024;
 
+struct CleanedFile {
+    // The file as read, still open: on Windows other programs cannot write to it.
+    std::unique_ptr<ReadableFile> opened;
+    std::unique_ptr<FileBlocks> blocks;
+    std::uint64_t digest = 0;  // of its bytes
+    CleanedReading cleaned;
+    std::uint64_t cleaned_size = 0;
+    std::uint64_t cleaned_digest = 0;
+    std::optional<ByteBuffer> kept;  // the cleaned bytes, where there were few enough
+
+    [[nodiscard]] const FileIdentity& identity() const { return blocks->identity(); }
     /// Cleaning changes the file's bytes: it is to be written.
-    [[nodiscard]] bool changes_bytes() const { return cleaned.bytes != original.bytes; }
+    [[nodiscard]] bool changes_bytes() const { return cleaned_size != identity().size || cleaned_digest != digest; }
+    /// Closes the file, for it to be opened for writing.
+    void close()
+    {
+        blocks.reset();
+        opened.reset();
+    }
 };
 
-/// Reads the file and cleans its content with this program's settings.
-[[nodiscard]] std::variant<CleanedFile, Stopped> read_and_clean(const std::filesystem::path& file);
+/// Reads the file through and cleans its content with this program's
+/// settings, keeping at most `keep_up_to` cleaned bytes.
+[[nodiscard]] std::variant<CleanedFile, Stopped> read_and_clean(const std::filesystem::path& file,
+                                                                std::size_t keep_up_to,
+                                                                std::size_t block_size = kLineBlockSize);
 
 }  // namespace velmora

@@ -129,7 +129,7 @@ public:
     }
 
     /// Hands what was written so far to the output.
-    void drain(CleanedOutput& out)
+    void drain(ByteSink& out)
     {
         if (target_->empty()) return;
         out.write(*target_);
@@ -263,7 +263,7 @@ CleanedReading cleaned_in(const std::string& encoding, ChangeReport changes)
 // come back, then the guards.
 OrRefusal<CleanedReading> walk_lines_in_bytes(LineBlocks& file, std::size_t mark, const std::string& encoding,
                                               ReadingChecks checks, const CleanupSettings& settings,
-                                              CleanedOutput& out)
+                                              ByteSink& out)
 {
     // UTF-8 and ASCII need no guard: text in them that is not their own
     // text does not decode.
@@ -337,7 +337,7 @@ OrRefusal<CleanedReading> walk_lines_in_bytes(LineBlocks& file, std::size_t mark
 // single-byte page is guarded. Only for a file held in memory.
 OrRefusal<CleanedReading> walk_lines_in_text(LineBlocks& file, std::string_view body, const std::string& encoding,
                                              KnownText text, ReadingChecks checks, const CleanupSettings& settings,
-                                             CleanedOutput& out)
+                                             ByteSink& out)
 {
     const std::string_view bytes = *file.whole();
     if (!text) {
@@ -381,7 +381,7 @@ void as_system_default(OrRefusal<Cleaned>& cleaned)
 // One reading on its own. `head` is the file's first bytes.
 OrRefusal<CleanedReading> clean_in_one_reading(LineBlocks& file, std::string_view head, const std::string& encoding,
                                                KnownText text, ReadingChecks checks, const CleanupSettings& settings,
-                                               CleanedOutput& out)
+                                               ByteSink& out)
 {
     const std::size_t mark = reading_form(encoding, head).mark.size();
     // A file that is only a byte-order mark holds no lines: nothing to clean.
@@ -400,7 +400,7 @@ OrRefusal<CleanedReading> clean_in_one_reading(LineBlocks& file, std::string_vie
 // been compared with goes on to the output, unless it is all kept.
 class Agreement {
 public:
-    Agreement(std::vector<std::string> readings, CleanedOutput& out, bool keep_all)
+    Agreement(std::vector<std::string> readings, ByteSink& out, bool keep_all)
         : readings_(std::move(readings)), final_out_(&out), keep_all_(keep_all), pending_(readings_.size()),
           compared_(readings_.size(), 0), parted_(readings_.size())
     {
@@ -470,7 +470,7 @@ private:
     std::size_t end() const { return base_ + out_.size(); }
 
     std::vector<std::string> readings_;
-    CleanedOutput* final_out_;
+    ByteSink* final_out_;
     bool keep_all_;
     ByteBuffer out_;                // the first reading's output from `base_` on
     std::size_t base_ = 0;          // how much of it went on
@@ -557,7 +557,7 @@ std::optional<Refusal> walk_together(LineBlocks& file, Agreement& agreement, con
 }
 
 // Gathers a reading's whole output in memory.
-class OutputInMemory : public CleanedOutput {
+class OutputInMemory : public ByteSink {
 public:
     explicit OutputInMemory(ByteBuffer& bytes) : bytes_(&bytes) {}
     void write(std::string_view bytes) override { bytes_->append(bytes); }
@@ -571,7 +571,7 @@ private:
 // they part, what the deciding code page's reading makes, if it is one of them.
 OrRefusal<CleanedReading> clean_in_agreeing_readings(LineBlocks& file, std::string_view head,
                                                      std::vector<std::string> readings, std::vector<KnownText> texts,
-                                                     const CleanupSettings& settings, CleanedOutput& out)
+                                                     const CleanupSettings& settings, ByteSink& out)
 {
     texts.resize(readings.size());
     const std::vector<std::string> listed = readings;
@@ -668,7 +668,7 @@ OrRefusal<std::pair<std::vector<std::string>, std::vector<KnownText>>> exact_can
 }
 
 OrRefusal<CleanedReading> clean_as_chosen(LineBlocks& file, std::string_view head, ReadingChoice choice,
-                                          const CleanupSettings& settings, CleanedOutput& out)
+                                          const CleanupSettings& settings, ByteSink& out)
 {
     if (choice.unread_guess) {
         OrRefusal<CleanedReading> walked = clean_in_one_reading(file, head, choice.encoding(), {}, kUnknown, settings, out);
@@ -722,7 +722,7 @@ CleanupSettings CleanupSettings::of_this_program()
     return {&build_substitutions(), velmora::deciding_code_page()};
 }
 
-OrRefusal<CleanedReading> clean_file_blocks(LineBlocks& file, const CleanupSettings& settings, CleanedOutput& out)
+OrRefusal<CleanedReading> clean_file_blocks(LineBlocks& file, const CleanupSettings& settings, ByteSink& out)
 {
     OrRefusal<ReadingChoice> chosen = choose_reading(file);
     if (auto* refusal = std::get_if<Refusal>(&chosen)) return std::move(*refusal);

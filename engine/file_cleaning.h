@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bytes/byte_buffer.h"
+#include "bytes/byte_sink.h"
 #include "bytes/line_blocks.h"
 #include "refusal.h"
 #include "rules/substitution_table.h"
@@ -25,16 +26,6 @@ struct CleanupSettings {
 
     /// This program's table, and this computer's deciding code page.
     [[nodiscard]] static CleanupSettings of_this_program();
-};
-
-/// Where the cleaned bytes go as they are made.
-class CleanedOutput {
-public:
-    virtual ~CleanedOutput() = default;
-    virtual void write(std::string_view bytes) = 0;
-    /// What came so far is not the output after all: a reading tried first
-    /// could not read the file, and another starts again from its beginning.
-    virtual void restart() = 0;
 };
 
 /// What cleaning made of a file whose cleaned bytes went to an output.
@@ -74,7 +65,7 @@ struct CleanedBytes {
 /// to read the blocks is the source's to tell: the caller asks it before
 /// it trusts what comes back.
 [[nodiscard]] OrRefusal<CleanedReading> clean_file_blocks(LineBlocks& file, const CleanupSettings& settings,
-                                                          CleanedOutput& out);
+                                                          ByteSink& out);
 
 /// The same for bytes in memory.
 [[nodiscard]] OrRefusal<CleanedBytes> clean_file_bytes(std::string_view bytes, const CleanupSettings& settings);

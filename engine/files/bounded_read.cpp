@@ -13,9 +13,6 @@ namespace {
 
 using namespace std::string_view_literals;
 
-// Enough to tell text from an image, a video or a document at once.
-constexpr std::size_t kFirstBlock = 64 * 1024;
-
 // UTF-16 and UTF-32 text holds NUL bytes in nearly every character; UTF-32LE's
 // mark begins with UTF-16LE's.
 constexpr std::array kWideMarks{"\xFF\xFE"sv, "\xFE\xFF"sv, "\0\0\xFE\xFF"sv};
@@ -34,6 +31,8 @@ std::variant<std::size_t, SystemErrorText> fill(char* data, std::size_t from, st
     return from;
 }
 
+}  // namespace
+
 std::optional<FileFailure> binary_start(std::string_view first_block)
 {
     for (const std::string_view mark : kWideMarks) {
@@ -44,6 +43,8 @@ std::optional<FileFailure> binary_start(std::string_view first_block)
     }
     return std::nullopt;
 }
+
+namespace {
 
 // Fills bytes[from, to) and cuts the buffer where the file ended; the failure when a read fails.
 std::optional<FileFailure> fill_to(ByteBuffer& bytes, std::size_t from, std::size_t to, const ReadSome& read_some)

@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
+#include <string_view>
 #include <variant>
 
 #include "files/file_failure.h"
@@ -11,6 +13,13 @@
 #include "bytes/byte_buffer.h"
 
 namespace velmora {
+
+/// Enough of a file's start to tell text from an image, a video or a document at once.
+inline constexpr std::size_t kFirstBlock = 64 * 1024;
+
+/// A NUL byte in a file's first block, which text never holds unless it
+/// begins with a UTF-16 or UTF-32 byte-order mark: the file is no text.
+[[nodiscard]] std::optional<FileFailure> binary_start(std::string_view first_block);
 
 /// Reads at most `count` bytes into the pointer and returns how many it
 /// read, 0 at the end of the file, or the system's words when it cannot.

@@ -59,16 +59,25 @@ struct SystemError {
 /// The system's words for a failed call, and their cause.
 [[nodiscard]] SystemErrorText describe(SystemError error);
 
-/// A file opened for reading and writing, as the rewrite needs it.
-class OpenedFile {
+/// A file opened for reading.
+class ReadableFile {
 public:
-    virtual ~OpenedFile() = default;
+    virtual ~ReadableFile() = default;
     /// The identity of the file as it is now, into `now`; the error when it cannot be had.
     [[nodiscard]] virtual std::optional<SystemError> identity(FileIdentity& now) = 0;
     /// Reads at most `count` bytes at `offset`, telling how many in `moved`
     /// (0 at the end); the error when the read fails.
     [[nodiscard]] virtual std::optional<SystemError> read_at(std::uint64_t offset, char* into, std::size_t count,
                                                              std::size_t& moved) = 0;
+};
+
+/// Opens an existing file for reading. On Windows other programs may read
+/// it meanwhile, but not write to it.
+[[nodiscard]] OrFailure<std::unique_ptr<ReadableFile>> open_for_reading(const std::filesystem::path& file);
+
+/// A file opened for reading and writing, as the rewrite needs it.
+class OpenedFile : public ReadableFile {
+public:
     /// Makes room for `size` bytes, so that a full disk is met before any of
     /// its bytes changes: past its end with its length kept where the system
     /// can, otherwise by making it that long with zero bytes past its old end.
@@ -76,6 +85,10 @@ public:
     /// Writes the bytes from the start, cuts the file to their length and
     /// flushes it to disk.
     [[nodiscard]] virtual std::optional<SystemError> replace_content(std::string_view bytes) = 0;
+    /// Writes all the bytes at `offset`.
+    [[nodiscard]] virtual std::optional<SystemError> write_at(std::uint64_t offset, std::string_view bytes) = 0;
+    /// Cuts the file to `size` bytes and flushes it to disk.
+    [[nodiscard]] virtual std::optional<SystemError> end_at_and_flush(std::uint64_t size) = 0;
     /// Where the opened file really lies, into `real`: the path it was opened
     /// by while that names the very file; otherwise (its last name is a link,
     /// or was changed since) where the open file itself is found, every link
@@ -110,13 +123,25 @@ struct NewFileOutcome {
     SystemErrorText left_error;                 // why it could not
 };
 
-/// Writes the bytes to a new file under the first free lasting name, flushed
+/// What a new file is to hold: bytes in memory, or the whole of an open
+/// file's content, copied by the system where it has a call for it.
+struct NewFileContent {
+    NewFileContent(std::string_view content) : bytes(content) {}  // NOLINT: bytes are the usual content
+    /// The first `size` bytes of the file, which holds at least that many.
+    NewFileContent(ReadableFile& file, std::uint64_t size) : copy_of(&file), copy_size(size) {}
+
+    std::string_view bytes;
+    ReadableFile* copy_of = nullptr;
+    std::uint64_t copy_size = 0;
+};
+
+/// Writes the content to a new file under the first free lasting name, flushed
 /// to disk with its folder entry (where the folder cannot be flushed, by a
 /// flush that writes the entry all the same); never replaces or opens a file that exists.
 /// The file gets its lasting name only once it is complete, and a part-made
 /// one is removed on failure. Where the system has them, it gets the
 /// permissions of `like` and, as far as the user may give them, its owner and group.
-[[nodiscard]] NewFileOutcome create_new_file(const NewFileNames& names, std::string_view bytes,
+[[nodiscard]] NewFileOutcome create_new_file(const NewFileNames& names, const NewFileContent& content,
                                              const std::filesystem::path& like);
 
 /// Removes a file and then flushes its folder, as far as the system can;

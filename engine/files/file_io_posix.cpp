@@ -148,9 +148,68 @@ int write_all_at(int fd, std::string_view bytes, off_t offset)
     return 0;
 }
 
-int write_and_flush(int fd, std::string_view bytes)
+// How a file system says it does not offer a call at all: some (shared
+// folders of virtual machines, some network shares) cannot flush a folder,
+// rename without replacing or reserve room without lengthening a file.
+bool not_offered(int error) { return error == EINVAL || error == ENOSYS || error == ENOTSUP || error == EOPNOTSUPP; }
+
+// What the descriptor of a file opened here is, for the system's copy call.
+class HasDescriptor {
+public:
+    virtual ~HasDescriptor() = default;
+    [[nodiscard]] virtual int descriptor() const = 0;
+};
+
+// Copies the first `count` bytes of `from` into `to`, by the system where it
+// can (copy_file_range: no bytes pass through this process, and file
+// systems that can share blocks do): 0, or the errno of the first failure.
+int copy_start(int from, int to, std::uint64_t count)
 {
-    if (const int error = write_all_at(fd, bytes, 0)) return error;
+    const auto size = static_cast<off_t>(count);
+    off_t in = 0;
+    off_t out = 0;
+    bool by_system = true;
+    std::string block;
+    while (out < size) {
+        const auto left = static_cast<std::size_t>(size - out);
+        ssize_t moved = -1;
+        if (by_system) {
+            moved = seam_transfer(FileCall::write, std::min<std::size_t>(left, 1U << 30), [&](std::size_t count) {
+                return ::copy_file_range(from, &in, to, &out, count, 0);
+            });
+            if (moved < 0 && (not_offered(errno) || errno == EXDEV)) {
+                by_system = false;  // file systems that cannot: the bytes are read and written here
+                continue;
+            }
+        } else {
+            if (block.empty()) block.resize(1024 * 1024);
+            moved = seam_transfer(FileCall::read, std::min(left, block.size()), [&](std::size_t count) {
+                return ::pread(from, block.data(), count, in);
+            });
+            if (moved > 0) {
+                if (const int error = write_all_at(to, std::string_view(block.data(), static_cast<std::size_t>(moved)), out)) {
+                    return error;
+                }
+                in += moved;
+                out += moved;
+            }
+        }
+        if (moved < 0) return errno;
+        // The file ended before its size, or no progress: never a short copy.
+        if (moved == 0) return EIO;
+    }
+    return 0;
+}
+
+int write_and_flush(int fd, const NewFileContent& content)
+{
+    if (content.copy_of != nullptr) {
+        const auto* source = dynamic_cast<const HasDescriptor*>(content.copy_of);
+        if (source == nullptr) return EINVAL;
+        if (const int error = copy_start(source->descriptor(), fd, content.copy_size)) return error;
+    } else if (const int error = write_all_at(fd, content.bytes, 0)) {
+        return error;
+    }
     return flush(fd) == 0 ? 0 : errno;
 }
 
@@ -200,14 +259,20 @@ std::optional<std::filesystem::path> resolved_path(const std::filesystem::path& 
     return path;
 }
 
-// How a file system says it does not offer a call at all: some (shared
-// folders of virtual machines, some network shares) cannot flush a folder,
-// rename without replacing or reserve room without lengthening a file.
-bool not_offered(int error) { return error == EINVAL || error == ENOSYS || error == ENOTSUP || error == EOPNOTSUPP; }
 
-class PosixOpenedFile : public OpenedFile {
+std::optional<SystemError> read_at_of(int fd, std::uint64_t offset, char* into, std::size_t count, std::size_t& moved)
+{
+    const ssize_t result = seam_transfer(FileCall::read, count, [&](std::size_t most) {
+        return ::pread(fd, into, most, static_cast<off_t>(offset));
+    });
+    if (result < 0) return SystemError{static_cast<unsigned long>(errno)};
+    moved = static_cast<std::size_t>(result);
+    return std::nullopt;
+}
+
+class PosixReadableFile : public ReadableFile, public HasDescriptor {
 public:
-    PosixOpenedFile(int fd, const std::filesystem::path& file) : fd_(fd), file_(file) {}
+    explicit PosixReadableFile(int fd) : fd_(fd) {}
 
     [[nodiscard]] std::optional<SystemError> identity(FileIdentity& now) override
     {
@@ -217,12 +282,30 @@ public:
     [[nodiscard]] std::optional<SystemError> read_at(std::uint64_t offset, char* into, std::size_t count,
                                                      std::size_t& moved) override
     {
-        const ssize_t result = seam_transfer(FileCall::read, count, [&](std::size_t most) {
-            return ::pread(fd_.get(), into, most, static_cast<off_t>(offset));
-        });
-        if (result < 0) return SystemError{static_cast<unsigned long>(errno)};
-        moved = static_cast<std::size_t>(result);
-        return std::nullopt;
+        return read_at_of(fd_.get(), offset, into, count, moved);
+    }
+
+    [[nodiscard]] int descriptor() const override { return fd_.get(); }
+
+private:
+    FileDescriptor fd_;
+};
+
+class PosixOpenedFile : public OpenedFile, public HasDescriptor {
+public:
+    PosixOpenedFile(int fd, const std::filesystem::path& file) : fd_(fd), file_(file) {}
+
+    [[nodiscard]] int descriptor() const override { return fd_.get(); }
+
+    [[nodiscard]] std::optional<SystemError> identity(FileIdentity& now) override
+    {
+        return try_status_of(fd_.get(), now);
+    }
+
+    [[nodiscard]] std::optional<SystemError> read_at(std::uint64_t offset, char* into, std::size_t count,
+                                                     std::size_t& moved) override
+    {
+        return read_at_of(fd_.get(), offset, into, count, moved);
     }
 
     [[nodiscard]] std::optional<SystemError> reserve(std::uint64_t size) override
@@ -250,6 +333,24 @@ public:
     [[nodiscard]] std::optional<SystemError> replace_content(std::string_view bytes) override
     {
         return replace_content_of(fd_.get(), bytes);
+    }
+
+    [[nodiscard]] std::optional<SystemError> write_at(std::uint64_t offset, std::string_view bytes) override
+    {
+        if (const int error = write_all_at(fd_.get(), bytes, static_cast<off_t>(offset))) {
+            return SystemError{static_cast<unsigned long>(error)};
+        }
+        return std::nullopt;
+    }
+
+    [[nodiscard]] std::optional<SystemError> end_at_and_flush(std::uint64_t size) override
+    {
+        const auto length = static_cast<off_t>(size);
+        if (seam_call(FileCall::set_length, [&] { return ::ftruncate(fd_.get(), length); }) != 0 ||
+            flush(fd_.get()) != 0) {
+            return SystemError{static_cast<unsigned long>(errno)};
+        }
+        return std::nullopt;
     }
 
     [[nodiscard]] std::optional<SystemErrorText> real_file(std::filesystem::path& real, bool& moved) override
@@ -375,10 +476,10 @@ void take_owner_and_permissions(int fd, const Model& model)
 // free name: a name never shows a part-made file, and nothing is left to
 // remove when writing fails.
 NewFileOutcome link_first_free(int folder, int unnamed, std::span<const std::filesystem::path> names,
-                               std::string_view bytes, const Model& model)
+                               const NewFileContent& content, const Model& model)
 {
     take_owner_and_permissions(unnamed, model);
-    if (const int error = write_and_flush(unnamed, bytes)) return failed(error);
+    if (const int error = write_and_flush(unnamed, content)) return failed(error);
     const std::string self = "/proc/self/fd/" + std::to_string(unnamed);
     for (const std::filesystem::path& name : names) {
         if (seam_call(FileCall::link, [&] {
@@ -428,7 +529,8 @@ int rename_without_replacing(int folder, const std::filesystem::path& passing, c
 // Creates the file exclusively under the first free passing name, writes and
 // flushes it, and only then gives it the first free lasting name: a crash
 // meanwhile leaves a passing name, never a lasting one on a part-made file.
-NewFileOutcome create_and_rename(int folder, const NewFileNames& names, std::string_view bytes, const Model& model)
+NewFileOutcome create_and_rename(int folder, const NewFileNames& names, const NewFileContent& content,
+                                 const Model& model)
 {
     if (names.passing.empty()) return failed(ENAMETOOLONG);
     for (const std::filesystem::path& passing : names.passing) {
@@ -440,7 +542,7 @@ NewFileOutcome create_and_rename(int folder, const NewFileNames& names, std::str
             return failed(errno);
         }
         take_owner_and_permissions(fd.get(), model);
-        if (const int error = write_and_flush(fd.get(), bytes)) return removed_after(error, folder, passing);
+        if (const int error = write_and_flush(fd.get(), content)) return removed_after(error, folder, passing);
         for (const std::filesystem::path& name : names.lasting) {
             const int error = rename_without_replacing(folder, passing, name);
             if (error == 0) return flushed_in_folder(folder, fd.get(), name);
@@ -470,6 +572,15 @@ OrFailure<FileContent> read_file(const std::filesystem::path& file, Expected exp
     return read_whole([&] { return status_of(fd.get()); }, expected, read_some);
 }
 
+OrFailure<std::unique_ptr<ReadableFile>> open_for_reading(const std::filesystem::path& file)
+{
+    const int fd = open_path(file, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return FileFailure{.what = FileFailure::What::cannot_open_for_reading, .reason = system_error_text(errno)};
+    }
+    return std::make_unique<PosixReadableFile>(fd);
+}
+
 OrFailure<std::unique_ptr<OpenedFile>> open_for_rewrite(const std::filesystem::path& file)
 {
     // No O_TRUNC: nothing of the file is lost until every new byte is ready to go.
@@ -491,7 +602,8 @@ std::size_t longest_name_in(const std::filesystem::path& folder)
     return std::min<std::size_t>(static_cast<std::size_t>(longest), NAME_MAX);
 }
 
-NewFileOutcome create_new_file(const NewFileNames& names, std::string_view bytes, const std::filesystem::path& like)
+NewFileOutcome create_new_file(const NewFileNames& names, const NewFileContent& content,
+                               const std::filesystem::path& like)
 {
     // Only as far as the *at calls need it: a folder may be one the user may
     // write in but not list.
@@ -500,14 +612,14 @@ NewFileOutcome create_new_file(const NewFileNames& names, std::string_view bytes
     const Model model = model_of(like);
     // An unnamed file gets its name through /proc; where that is not mounted
     // (some containers), a passing name serves.
-    if (::access("/proc/self/fd", X_OK) != 0) return create_and_rename(folder.get(), names, bytes, model);
+    if (::access("/proc/self/fd", X_OK) != 0) return create_and_rename(folder.get(), names, content, model);
     const FileDescriptor unnamed(seam_call(FileCall::create, [&] {
         return ::openat(folder.get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
     }));
-    if (unnamed.get() >= 0) return link_first_free(folder.get(), unnamed.get(), names.lasting, bytes, model);
+    if (unnamed.get() >= 0) return link_first_free(folder.get(), unnamed.get(), names.lasting, content, model);
     // File systems without unnamed files (FAT, some network shares) say so with one of these.
     if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return failed(errno);
-    return create_and_rename(folder.get(), names, bytes, model);
+    return create_and_rename(folder.get(), names, content, model);
 }
 
 std::optional<SystemErrorText> remove_file(const std::filesystem::path& file)

@@ -79,7 +79,7 @@ OrFailure<Rewritten> rewrite_file_in_place(const std::filesystem::path& file, co
 
     // From here until the file holds all of its new bytes or all of its old
     // ones again, flushed, a flushed copy of the old ones lies beside it.
-    OrFailure<OriginalCopy> saved = save_original_copy(file, target, original.bytes);
+    OrFailure<OriginalCopy> saved = save_original_copy(file, target, std::string_view(original.bytes));
     if (auto* failure = std::get_if<FileFailure>(&saved)) return std::move(*failure);
     const OriginalCopy& copy = std::get<OriginalCopy>(saved);
     CopyRemovedOnFailure guard(copy);

@@ -81,7 +81,7 @@ std::optional<std::filesystem::path> original_copy_name(const std::filesystem::p
 }
 
 OrFailure<OriginalCopy> save_original_copy(const std::filesystem::path& file, OpenedFile& opened,
-                                           std::string_view bytes)
+                                           const NewFileContent& content)
 {
     // Beside the file that is overwritten, not beside a link to it: on the
     // same disk, and in a folder that may differ from the link's.
@@ -106,7 +106,7 @@ OrFailure<OriginalCopy> save_original_copy(const std::filesystem::path& file, Op
     }
     if (names.lasting.empty()) return FileFailure{.what = FileFailure::What::no_copy_name_fits, .folder = folder};
 
-    const NewFileOutcome outcome = create_new_file(names, bytes, real);
+    const NewFileOutcome outcome = create_new_file(names, content, real);
     if (outcome.name) return OriginalCopy{*outcome.name};
 
     FileFailure refusal{.what = FileFailure::What::every_copy_name_taken, .at = names.lasting.size(), .folder = folder};

@@ -26,11 +26,12 @@ struct OriginalCopy {
 [[nodiscard]] std::optional<std::filesystem::path> original_copy_name(
     const std::filesystem::path& file, int attempt, std::size_t longest = std::numeric_limits<std::size_t>::max());
 
-/// Writes the bytes, flushed, to the first free candidate name beside the
+/// Writes the content (the original bytes, or the opened file's content
+/// copied), flushed, to the first free candidate name beside the
 /// opened file (the file itself, every link followed), never over anything
 /// that exists; refused when it cannot. `file` is the path it was opened by.
 [[nodiscard]] OrFailure<OriginalCopy> save_original_copy(const std::filesystem::path& file, OpenedFile& opened,
-                                                         std::string_view bytes);
+                                                         const NewFileContent& content);
 
 /// Removes the copy, for a file that holds its original bytes: `refusal`,
 /// with the copy left when it stays.
