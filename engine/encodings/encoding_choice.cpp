@@ -177,12 +177,7 @@ OrRefusal<ReadingChoice> choose_reading(LineBlocks& file)
 
     NonAsciiLineDetector detector;
     file.rewind();
-    std::optional<LineBlock> block = file.next();
-    while (block) {
-        std::optional<LineBlock> following = file.next();
-        detector.feed(block->bytes, !following);
-        block = std::move(following);
-    }
+    while (const std::optional<LineBlock> block = file.next()) detector.feed(block->bytes);
     const EncodingName detected = detector.conclusion(false);
     if (!detected) {
         ReadingChoice system = one_reading(platform_default_encoding());

@@ -2,7 +2,6 @@
 
 #include <uchardet.h>
 
-#include <algorithm>
 #include <memory>
 #include <new>
 
@@ -50,7 +49,7 @@ EncodingName detect_encoding(std::string_view bytes)
 EncodingName detect_encoding_of_non_ascii_lines(std::string_view bytes)
 {
     NonAsciiLineDetector detector;
-    detector.feed(bytes, true);
+    detector.feed(bytes);
     return detector.conclusion(bytes.starts_with("\xEF\xBB\xBF"));
 }
 
@@ -61,7 +60,7 @@ struct NonAsciiLineDetector::State {
 NonAsciiLineDetector::NonAsciiLineDetector() : state_(std::make_unique<State>()) {}
 NonAsciiLineDetector::~NonAsciiLineDetector() = default;
 
-void NonAsciiLineDetector::feed(std::string_view block, bool file_ends)
+void NonAsciiLineDetector::feed(std::string_view block)
 {
     const Detector& detector = state_->detector;
     // Runs of such lines, each with its line end, go in one call.
@@ -71,14 +70,14 @@ void NonAsciiLineDetector::feed(std::string_view block, bool file_ends)
     for_each_line_with_high_byte(block, [&](std::string_view line) {
         const char* const end = line.data() + line.size();
         // A block ends with a line end unless the file ends there.
-        const char* const with_end = end + (end != block_end || !file_ends ? 1 : 0);
+        const char* const with_end = end + (end != block_end ? 1 : 0);
         if (run != nullptr && line.data() <= run_end + 1) {
             run_end = with_end;
             return;
         }
         if (run != nullptr) feed_bytes(detector, std::string_view(run, static_cast<std::size_t>(run_end - run)));
         run = line.data();
-        run_end = std::min(with_end, block_end);
+        run_end = with_end;
     });
     if (run != nullptr) feed_bytes(detector, std::string_view(run, static_cast<std::size_t>(run_end - run)));
 }

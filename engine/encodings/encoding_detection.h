@@ -25,8 +25,8 @@ public:
     NonAsciiLineDetector(const NonAsciiLineDetector&) = delete;
     NonAsciiLineDetector& operator=(const NonAsciiLineDetector&) = delete;
 
-    /// The file's next block; `file_ends` when it is the last.
-    void feed(std::string_view block, bool file_ends);
+    /// The file's next block of whole lines.
+    void feed(std::string_view block);
     /// Its guess, once every block was fed; `utf8_mark` when the file begins with one.
     [[nodiscard]] EncodingName conclusion(bool utf8_mark);
 
