@@ -264,6 +264,39 @@ std::filesystem::path without_long_prefix(const std::wstring& path)
     return path;
 }
 
+std::optional<SystemError> read_at_of(HANDLE handle, std::uint64_t offset, char* into, std::size_t count,
+                                      std::size_t& moved)
+{
+    const std::optional<DWORD> read = seam_transfer(FileCall::read, count, [&](DWORD piece, DWORD& done) {
+        OVERLAPPED position = at_offset(offset);
+        return ReadFile(handle, into, piece, &done, &position) != 0;
+    });
+    moved = read.value_or(0);
+    if (read) return std::nullopt;
+    const DWORD error = GetLastError();
+    if (error == ERROR_HANDLE_EOF) return std::nullopt;  // how a read at a position past the end says so
+    return SystemError{error};
+}
+
+class WindowsReadableFile : public ReadableFile {
+public:
+    explicit WindowsReadableFile(HANDLE handle) : handle_(handle) {}
+
+    [[nodiscard]] std::optional<SystemError> identity(FileIdentity& now) override
+    {
+        return try_status_of(handle_.get(), now);
+    }
+
+    [[nodiscard]] std::optional<SystemError> read_at(std::uint64_t offset, char* into, std::size_t count,
+                                                     std::size_t& moved) override
+    {
+        return read_at_of(handle_.get(), offset, into, count, moved);
+    }
+
+private:
+    FileHandle handle_;
+};
+
 class WindowsOpenedFile : public OpenedFile {
 public:
     explicit WindowsOpenedFile(const std::filesystem::path& file)
@@ -297,15 +330,7 @@ public:
     [[nodiscard]] std::optional<SystemError> read_at(std::uint64_t offset, char* into, std::size_t count,
                                                      std::size_t& moved) override
     {
-        const std::optional<DWORD> read = seam_transfer(FileCall::read, count, [&](DWORD piece, DWORD& done) {
-            OVERLAPPED position = at_offset(offset);
-            return ReadFile(handle_.get(), into, piece, &done, &position) != 0;
-        });
-        moved = read.value_or(0);
-        if (read) return std::nullopt;
-        const DWORD error = GetLastError();
-        if (error == ERROR_HANDLE_EOF) return std::nullopt;  // how a read at a position past the end says so
-        return SystemError{error};
+        return read_at_of(handle_.get(), offset, into, count, moved);
     }
 
     [[nodiscard]] std::optional<SystemError> reserve(std::uint64_t size) override
@@ -324,6 +349,21 @@ public:
     [[nodiscard]] std::optional<SystemError> replace_content(std::string_view bytes) override
     {
         return replace_content_of(handle_.get(), bytes);
+    }
+
+    [[nodiscard]] std::optional<SystemError> write_at(std::uint64_t offset, std::string_view bytes) override
+    {
+        if (const DWORD error = write_all_at(handle_.get(), bytes, offset)) return SystemError{error};
+        return std::nullopt;
+    }
+
+    [[nodiscard]] std::optional<SystemError> end_at_and_flush(std::uint64_t size) override
+    {
+        if (!seam_call(FileCall::set_length, [&] { return set_end_of_file(handle_.get(), size); }) ||
+            !flush(handle_.get())) {
+            return SystemError{GetLastError()};
+        }
+        return std::nullopt;
     }
 
     [[nodiscard]] std::optional<SystemErrorText> real_file(std::filesystem::path& real, bool& moved) override
@@ -433,6 +473,26 @@ NewFileOutcome renamed_to_first_free(const std::filesystem::path& passing, const
     return removed_after(NewFileOutcome{}, passing);  // every lasting name is taken
 }
 
+// Writes the content from offset 0: the bytes, or the first bytes of an open
+// file, read and written a block at a time. CopyFileExW cannot serve: it opens
+// the file again, which the handle that keeps other writers off also keeps out.
+DWORD write_content(HANDLE handle, const NewFileContent& content)
+{
+    if (content.copy_of == nullptr) return write_all_at(handle, content.bytes, 0);
+    std::string block(1024 * 1024, '\0');
+    for (std::uint64_t done = 0; done < content.copy_size;) {
+        const auto count = static_cast<std::size_t>(std::min<std::uint64_t>(block.size(), content.copy_size - done));
+        std::size_t moved = 0;
+        if (const std::optional<SystemError> error = content.copy_of->read_at(done, block.data(), count, moved)) {
+            return static_cast<DWORD>(error->code);
+        }
+        if (moved == 0) return ERROR_HANDLE_EOF;  // the file ended before its size: never a short copy
+        if (const DWORD error = write_all_at(handle, std::string_view(block.data(), moved), done)) return error;
+        done += moved;
+    }
+    return 0;
+}
+
 }  // namespace
 
 SystemErrorText describe(SystemError error) { return system_error_text(static_cast<DWORD>(error.code)); }
@@ -455,6 +515,17 @@ OrFailure<FileContent> read_file(const std::filesystem::path& file, Expected exp
     return read_whole([&] { return status_of(handle.get()); }, expected, read_some);
 }
 
+OrFailure<std::unique_ptr<ReadableFile>> open_for_reading(const std::filesystem::path& file)
+{
+    // Held without write sharing: no other program saves into it while it is read.
+    HANDLE handle = create_file(FileCall::open, file, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING);
+    if (handle == INVALID_HANDLE_VALUE) {
+        return FileFailure{.what = FileFailure::What::cannot_open_for_reading,
+                           .reason = system_error_text(GetLastError())};
+    }
+    return std::make_unique<WindowsReadableFile>(handle);
+}
+
 OrFailure<std::unique_ptr<OpenedFile>> open_for_rewrite(const std::filesystem::path& file)
 {
     // OPEN_EXISTING, not CREATE_ALWAYS: the same file keeps its attributes,
@@ -474,7 +545,7 @@ std::size_t longest_name_in(const std::filesystem::path&)
 // folder's permissions, as any new file there, and none of the file's
 // attributes, since a read-only copy could not be removed and a hidden one
 // could not be found (it is hidden only under its passing name). Putting its content back over the file keeps the file's own.
-NewFileOutcome create_new_file(const NewFileNames& names, std::string_view bytes, const std::filesystem::path&)
+NewFileOutcome create_new_file(const NewFileNames& names, const NewFileContent& content, const std::filesystem::path&)
 {
     if (names.passing.empty()) return failed(ERROR_FILENAME_EXCED_RANGE);
     for (const std::filesystem::path& passing : names.passing) {
@@ -493,7 +564,7 @@ NewFileOutcome create_new_file(const NewFileNames& names, std::string_view bytes
             handle.close();  // it is still empty; no sharing kept others, and its removal, out
             return removed_after(outcome, passing);
         }
-        DWORD error = write_all_at(handle.get(), bytes, 0);
+        DWORD error = write_content(handle.get(), content);
         if (error == 0 && !flush(handle.get())) error = GetLastError();
         if (error == 0 && !seam_call(FileCall::link, [&] { return set_delete_on_close(handle.get(), false); })) {
             error = GetLastError();

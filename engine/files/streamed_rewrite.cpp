@@ -1,6 +1,7 @@
 #include "files/streamed_rewrite.h"
 
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <utility>
@@ -127,26 +128,41 @@ OrFailure<Rewritten> rewrite_file_streamed(const std::filesystem::path& file, co
         return without_copy(copy, FileFailure{.what = FileFailure::What::cannot_query, .reason = describe(*error)});
     }
     if (now != rewrite.read) return without_copy(copy, FileFailure{.what = FileFailure::What::changed_by_another_program});
-    OrFailure<CopyRead> opened_copy = open_copy(copy);
-    if (auto* failure = std::get_if<FileFailure>(&opened_copy)) return without_copy(copy, std::move(*failure));
-    FileBlocks& original = *std::get<CopyRead>(opened_copy).blocks;
-    if (std::optional<FileFailure> refusal = copy_differs(original, rewrite)) return without_copy(copy, *std::move(refusal));
-
-    // Room first, so that a full disk is met before any byte of the file changes;
-    // past its end where the system can, so that an end right here leaves it as it was.
+    std::optional<FileFailure> refusal;
     std::optional<SystemErrorText> error;
-    if (rewrite.new_size > rewrite.read.size) error = words_for(target.reserve(rewrite.new_size));
-    if (!error) {
-        FileWriter writer(target);
-        make(original, writer);
-        error = writer.error() ? words_for(writer.error()) : words_for(original);
-        // Made again from the same bytes, the content is what it was; were it
-        // not, the original goes back rather than anything else.
-        if (!error && (writer.written().size() != rewrite.new_size || writer.written().value() != rewrite.new_digest)) {
-            error = SystemErrorText("再次整理的結果與第一次不同");
+    bool writing = false;
+    try {
+        // Read in a scope of its own: on Windows a copy open for reading cannot be removed.
+        OrFailure<CopyRead> opened_copy = open_copy(copy);
+        if (auto* failure = std::get_if<FileFailure>(&opened_copy)) return without_copy(copy, std::move(*failure));
+        FileBlocks& original = *std::get<CopyRead>(opened_copy).blocks;
+        refusal = copy_differs(original, rewrite);
+        // Room first, so that a full disk is met before any byte of the file changes;
+        // past its end where the system can, so that an end right here leaves it as it was.
+        if (!refusal && rewrite.new_size > rewrite.read.size) error = words_for(target.reserve(rewrite.new_size));
+        if (!refusal && !error) {
+            FileWriter writer(target);
+            writing = true;
+            make(original, writer);
+            error = writer.error() ? words_for(writer.error()) : words_for(original);
+            // Made again from the same bytes, the content is what it was; were it
+            // not, the original goes back rather than anything else.
+            if (!error && (writer.written().size() != rewrite.new_size ||
+                           writer.written().value() != rewrite.new_digest)) {
+                error = SystemErrorText("再次整理的結果與第一次不同");
+            }
+            if (!error) error = words_for(target.end_at_and_flush(rewrite.new_size));
         }
-        if (!error) error = words_for(target.end_at_and_flush(rewrite.new_size));
+    } catch (const std::bad_alloc&) {
+        // Before the first write the file is intact and the copy not needed;
+        // after it, the original goes back like after any failed write.
+        if (!writing) {
+            static_cast<void>(remove_file(copy.name));
+            throw;
+        }
+        error = SystemErrorText("記憶體不足", SystemCause::out_of_memory);
     }
+    if (refusal) return without_copy(copy, *std::move(refusal));
     if (!error) return remove_original_copy(copy);
 
     // The copy stays until the original bytes are back in full and flushed.
