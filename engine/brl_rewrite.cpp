@@ -4,6 +4,7 @@
 #include <utility>
 #include <variant>
 
+#include "brl_rewrite.h"
 #include "cleaned_file.h"
 #include "failure_messages.h"
 #include "files/streamed_rewrite.h"
@@ -34,9 +35,10 @@ std::optional<std::shared_ptr<const std::string>> original_of(CleanedFile& file)
 
 // The job's steps. What stops them comes back as it is, to be worded where
 // the file is named.
-std::variant<Done, Stopped> clean_and_rewrite(const std::filesystem::path& path, const KeepOriginal& keep)
+std::variant<Done, Stopped> clean_and_rewrite(const std::filesystem::path& path, const KeepOriginal& keep,
+                                              WalkSizes sizes)
 {
-    std::variant<CleanedFile, Stopped> read = read_and_clean(path, kKeptCleanedBytes);
+    std::variant<CleanedFile, Stopped> read = read_and_clean(path, sizes.kept_cleaned_bytes, sizes.block_size);
     if (auto* stopped = std::get_if<Stopped>(&read)) return std::move(*stopped);
     CleanedFile& file = std::get<CleanedFile>(read);
     // A clean file is not written at all: its modification time stays.
@@ -47,7 +49,8 @@ std::variant<Done, Stopped> clean_and_rewrite(const std::filesystem::path& path,
         if (!kept) return Stopped(*file.blocks->failure());
         original = *std::move(kept);
     }
-    const StreamedRewrite rewrite{file.identity(), file.digest, file.cleaned_size, file.cleaned_digest};
+    const StreamedRewrite rewrite{file.identity(), file.digest, file.cleaned_size, file.cleaned_digest,
+                                  sizes.block_size};
     file.close();  // on Windows, no other handle may write while one reads
     const std::optional<ByteBuffer>& kept = file.kept;
     OrFailure<Rewritten> rewritten = rewrite_file_streamed(path, rewrite, [&](LineBlocks& from, ByteSink& out) {
@@ -68,7 +71,12 @@ CleanupOutcome myDelBrlPgsl(const std::filesystem::path& path) { return myDelBrl
 
 CleanupOutcome myDelBrlPgsl(const std::filesystem::path& path, const KeepOriginal& keep)
 {
-    std::variant<Done, Stopped> done = clean_and_rewrite(path, keep);
+    return clean_and_rewrite_in(path, keep, WalkSizes());
+}
+
+CleanupOutcome clean_and_rewrite_in(const std::filesystem::path& path, const KeepOriginal& keep, WalkSizes sizes)
+{
+    std::variant<Done, Stopped> done = clean_and_rewrite(path, keep, sizes);
     if (const auto* stopped = std::get_if<Stopped>(&done)) throw stopped_message(path, *stopped);
     Done& what = std::get<Done>(done);
     if (!what.written) return CleanupOutcome::unchanged();

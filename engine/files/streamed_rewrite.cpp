@@ -44,13 +44,13 @@ struct CopyRead {
     std::unique_ptr<FileBlocks> blocks;
 };
 
-OrFailure<CopyRead> open_copy(const OriginalCopy& copy)
+OrFailure<CopyRead> open_copy(const OriginalCopy& copy, std::size_t block_size)
 {
     OrFailure<OpenedForReading> opened = open_to_read_in_blocks(copy.name, Expected::any_bytes);
     if (auto* failure = std::get_if<FileFailure>(&opened)) return std::move(*failure);
     OpenedForReading& read = std::get<OpenedForReading>(opened);
     CopyRead copy_read{std::move(read.file), nullptr};
-    copy_read.blocks = std::make_unique<FileBlocks>(*copy_read.file, read.identity);
+    copy_read.blocks = std::make_unique<FileBlocks>(*copy_read.file, read.identity, block_size);
     return copy_read;
 }
 
@@ -88,7 +88,7 @@ std::optional<SystemErrorText> words_for(const FileBlocks& read)
 // read afresh: a read of it that failed may not fail again.
 std::optional<SystemErrorText> put_back(OpenedFile& target, const OriginalCopy& original)
 {
-    OrFailure<CopyRead> opened = open_copy(original);
+    OrFailure<CopyRead> opened = open_copy(original, kLineBlockSize);
     if (auto* failure = std::get_if<FileFailure>(&opened)) {
         return failure->reason.words.empty() ? SystemErrorText("無法開啟原本內容的副本") : failure->reason;
     }
@@ -133,7 +133,7 @@ OrFailure<Rewritten> rewrite_file_streamed(const std::filesystem::path& file, co
     bool writing = false;
     try {
         // Read in a scope of its own: on Windows a copy open for reading cannot be removed.
-        OrFailure<CopyRead> opened_copy = open_copy(copy);
+        OrFailure<CopyRead> opened_copy = open_copy(copy, rewrite.block_size);
         if (auto* failure = std::get_if<FileFailure>(&opened_copy)) return without_copy(copy, std::move(*failure));
         FileBlocks& original = *std::get<CopyRead>(opened_copy).blocks;
         refusal = copy_differs(original, rewrite);

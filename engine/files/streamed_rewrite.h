@@ -20,6 +20,7 @@ struct StreamedRewrite {
     std::uint64_t read_digest = 0;      // of its bytes then
     std::uint64_t new_size = 0;         // of the new content
     std::uint64_t new_digest = 0;       // of the new content's bytes
+    std::size_t block_size = kLineBlockSize;  // the copy is read in
 };
 
 /// Writes the new content to `out`, made from `original` (the original
