@@ -7,6 +7,7 @@
 // each input as that input is meant to be read, and stops if not.
 //
 //   cleanup_bench [--runs N] [--scale F] [--dir D]
+//   cleanup_bench --large GB [--dir D]     (one clean-up of an ASCII file of that size, timed, its peak memory printed)
 //   cleanup_bench --peak-of FILE REPORT   (one clean-up; its peak memory goes to REPORT)
 #include <algorithm>
 #include <array>
@@ -142,6 +143,7 @@ void check_detection(const InputRecipe& input, const velmora::EncodingName& dete
 struct Options {
     int runs = 5;
     double scale = 1.0;
+    double large_gb = 0;  // a single clean-up of a file this large instead of the inputs
     std::filesystem::path dir = std::filesystem::temp_directory_path();
 };
 
@@ -154,6 +156,7 @@ Options parse_options(int argc, char** argv)
         if (option == "--runs") options.runs = std::max(1, std::stoi(argv[i + 1]));
         else if (option == "--scale") options.scale = std::stod(argv[i + 1]);
         else if (option == "--dir") options.dir = argv[i + 1];
+        else if (option == "--large") options.large_gb = std::stod(argv[i + 1]);
         else throw std::runtime_error("unknown option " + option);
     }
     return options;
@@ -168,6 +171,52 @@ struct FileRemover {
         std::filesystem::remove(file, ignored);
     }
 };
+
+// The physical memory of this machine, to show the large file against it.
+double physical_memory_bytes()
+{
+    std::ifstream info("/proc/meminfo");
+    for (std::string line; std::getline(info, line);) {
+        if (line.starts_with("MemTotal:")) return std::stod(line.substr(9)) * 1024.0;
+    }
+    return 0;
+}
+
+// One clean-up of an ASCII file of `gigabytes`, written a piece at a time so
+// that this process never holds it: its time and its peak memory, measured
+// in a process of its own.
+void run_large(const std::filesystem::path& self, const Options& options)
+{
+    const FileRemover remover{options.dir / ("velmora-large-" + std::to_string(std::random_device{}()) + ".brl")};
+    const std::filesystem::path& file = remover.file;
+    const std::string piece = velmora::bench::input_recipes().front().make(0.64);  // 64 MB of braille lines
+    const auto size = static_cast<std::uint64_t>(options.large_gb * 1e9);
+    {
+        std::ofstream out(file, std::ios::binary);
+        for (std::uint64_t written = 0; written < size; written += piece.size()) {
+            out.write(piece.data(), static_cast<std::streamsize>(std::min<std::uint64_t>(piece.size(), size - written)));
+        }
+        if (!out.flush()) throw std::runtime_error("cannot write " + file.string());
+    }
+    velmora::bench::flush_folder(file.parent_path());
+    std::filesystem::path report = file;
+    report += ".peak";
+    const auto start = Clock::now();
+    velmora::bench::run_to_completion(self, {"--peak-of", file.string(), report.string()});
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    double peak = 0;
+    {
+        std::ifstream in(report);
+        if (!(in >> peak)) throw std::runtime_error("the measuring process wrote no figure");
+    }
+    std::filesystem::remove(report);
+    const double in_size = static_cast<double>(std::filesystem::file_size(file));
+    const double memory = physical_memory_bytes();
+    std::printf("large ASCII file: %.2f GB (%.2f of this machine's %.1f GB of memory), cleaned in %.1f s "
+                "(%.0f MB/s), %.2f GB written, peak memory %.1f MB\n",
+                in_size / 1e9, memory > 0 ? in_size / memory : 0.0, memory / 1e9, seconds, in_size / 1e6 / seconds,
+                static_cast<double>(std::filesystem::file_size(file)) / 1e9, peak / 1e6);
+}
 
 void run_benchmark(const std::filesystem::path& self, const Options& options)
 {
@@ -240,7 +289,12 @@ int main(int argc, char** argv)
             report << static_cast<long long>(velmora::bench::peak_memory_of_this_process()) << '\n';
             return report.flush() ? 0 : 1;
         }
-        run_benchmark(argv[0], parse_options(argc, argv));
+        const Options options = parse_options(argc, argv);
+        if (options.large_gb > 0) {
+            run_large(argv[0], options);
+        } else {
+            run_benchmark(argv[0], options);
+        }
     } catch (const std::exception& error) {
         std::fprintf(stderr, "cleanup_bench: %s\n", error.what());
         return 1;

@@ -53,13 +53,14 @@ std::variant<Done, Stopped> clean_and_rewrite(const std::filesystem::path& path,
                                   sizes.block_size};
     file.close();  // on Windows, no other handle may write while one reads
     const std::optional<ByteBuffer>& kept = file.kept;
+    const CleanedReading& cleaned = file.cleaned;
     OrFailure<Rewritten> rewritten = rewrite_file_streamed(path, rewrite, [&](LineBlocks& from, ByteSink& out) {
         if (kept) {
             out.write(*kept);
             return;
         }
         // Cleaning is deterministic: the same bytes give the same output, checked as it is written.
-        static_cast<void>(clean_file_blocks(from, CleanupSettings::of_this_program(), out));
+        static_cast<void>(clean_file_blocks_again(from, cleaned, CleanupSettings::of_this_program(), out));
     });
     if (auto* failure = std::get_if<FileFailure>(&rewritten)) return Stopped(std::move(*failure));
     return Done{true, std::get<Rewritten>(std::move(rewritten)), std::move(file.cleaned.changes), std::move(original)};

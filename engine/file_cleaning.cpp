@@ -737,6 +737,19 @@ OrRefusal<CleanedReading> clean_file_blocks(LineBlocks& file, const CleanupSetti
     return clean_as_chosen(file, head, std::move(choice), settings, out);
 }
 
+OrRefusal<CleanedReading> clean_file_blocks_again(LineBlocks& file, const CleanedReading& chosen,
+                                                  const CleanupSettings& settings, ByteSink& out)
+{
+    if (!file.whole() && !is_ascii_compatible(chosen.encoding)) {
+        const ByteBuffer all = read_whole_blocks(file);
+        BytesInMemory in_memory(all);
+        return clean_file_blocks_again(in_memory, chosen, settings, out);
+    }
+    // The bytes were found to read exactly in it, and any guard passed.
+    const std::string head = first_bytes(file, 5);
+    return clean_in_one_reading(file, head, chosen.encoding, {}, kKnownExactAmongOthers, settings, out);
+}
+
 OrRefusal<CleanedBytes> clean_file_bytes(std::string_view bytes, const CleanupSettings& settings)
 {
     return clean_file_bytes_in_blocks(bytes, settings, kLineBlockSize);

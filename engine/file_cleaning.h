@@ -67,6 +67,12 @@ struct CleanedBytes {
 [[nodiscard]] OrRefusal<CleanedReading> clean_file_blocks(LineBlocks& file, const CleanupSettings& settings,
                                                           ByteSink& out);
 
+/// Cleans the file again in the reading that cleaning it chose, without
+/// choosing again: `chosen` is what clean_file_blocks() gave for these very
+/// bytes, and the output is the same.
+[[nodiscard]] OrRefusal<CleanedReading> clean_file_blocks_again(LineBlocks& file, const CleanedReading& chosen,
+                                                                const CleanupSettings& settings, ByteSink& out);
+
 /// The same for bytes in memory.
 [[nodiscard]] OrRefusal<CleanedBytes> clean_file_bytes(std::string_view bytes, const CleanupSettings& settings);
 

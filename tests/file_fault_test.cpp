@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "brl_rewrite.h"
 #include "encode_for_test.h"
 #include "failure_message.h"
 #include "fault_hook.h"
@@ -118,7 +119,8 @@ const Folder kFolders[] = {{"folder with unnamed files", true, true},
 // Cleans the sample as book.brl in the folder, the n-th call doing what
 // fault_at says, then clears the folder of everything else. What the kind
 // of folder refuses is no call of the n.
-Outcome clean_with_faults(const TempDir& dir, const Sample& sample, const Folder& folder, const FaultAt& fault_at)
+Outcome clean_with_faults(const TempDir& dir, const Sample& sample, const Folder& folder, WalkSizes sizes,
+                          const FaultAt& fault_at)
 {
     const auto file = dir / "book.brl";
     write_bytes(file, sample.bytes);
@@ -146,7 +148,11 @@ Outcome clean_with_faults(const TempDir& dir, const Sample& sample, const Folder
             outcome.calls.push_back(call);
             return fault;
         });
-        outcome.message = failure_of(file);
+        outcome.message = failure_of([&] {
+            if (const CleanupOutcome cleaned = clean_and_rewrite_in(file, {}, sizes); cleaned.kept) {
+                throw CleanupError(cleaned.kept->notice);
+            }
+        });
     }
     outcome.bytes = read_bytes(file);
     for (const std::string& name : testing::other_files(dir.path(), "book.brl")) {
@@ -194,9 +200,15 @@ TEST_P(FaultAtEveryCall, LosesNothing)
     const Sample& sample = GetParam();
     if (sample.bytes.empty()) GTEST_SKIP() << "this system has no converter for the sample's encoding";
     const TempDir dir;
+    // The cleaned bytes kept from the walk that checks the file, and, as for
+    // a large file, made again from the copy in small blocks.
+    const std::pair<const char*, WalkSizes> paths[] = {{"kept", WalkSizes()}, {"made again", WalkSizes{0, 256}}};
+    for (const auto& [path, sizes] : paths)
     for (const Folder& folder : kFolders) {
-        SCOPED_TRACE(folder.name);
-        const auto run = [&](const FaultAt& fault_at) { return clean_with_faults(dir, sample, folder, fault_at); };
+        SCOPED_TRACE(std::string(path) + ", " + folder.name);
+        const auto run = [&](const FaultAt& fault_at) {
+            return clean_with_faults(dir, sample, folder, sizes, fault_at);
+        };
         const Outcome undisturbed = run([](std::size_t, FileCall) { return Fault{}; });
         ASSERT_EQ(undisturbed.message, "");
         const std::string& cleaned = undisturbed.bytes;

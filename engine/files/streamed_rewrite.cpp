@@ -130,6 +130,7 @@ OrFailure<Rewritten> rewrite_file_streamed(const std::filesystem::path& file, co
     if (now != rewrite.read) return without_copy(copy, FileFailure{.what = FileFailure::What::changed_by_another_program});
     std::optional<FileFailure> refusal;
     std::optional<SystemErrorText> error;
+    std::optional<FileFailure> copy_unread;  // what stopped the copy's reading, where that stopped the write
     bool writing = false;
     try {
         // Read in a scope of its own: on Windows a copy open for reading cannot be removed.
@@ -145,6 +146,7 @@ OrFailure<Rewritten> rewrite_file_streamed(const std::filesystem::path& file, co
             writing = true;
             make(original, writer);
             error = writer.error() ? words_for(writer.error()) : words_for(original);
+            if (!writer.error() && original.failure()) copy_unread = original.failure();
             // Made again from the same bytes, the content is what it was; were it
             // not, the original goes back rather than anything else.
             if (!error && (writer.written().size() != rewrite.new_size ||
@@ -172,6 +174,8 @@ OrFailure<Rewritten> rewrite_file_streamed(const std::filesystem::path& file, co
                            .restore_reason = *std::move(restore_error),
                            .saved_as = copy.name};
     }
+    // Once the original is back, a read that failed is told as it is: the file holds what it held.
+    if (copy_unread) return without_copy(copy, *std::move(copy_unread));
     return without_copy(copy, FileFailure{.what = FileFailure::What::write_failed_and_restored, .reason = *error});
 }
 
