@@ -177,7 +177,7 @@ OrRefusal<ReadingChoice> choose_reading(LineBlocks& file)
 
     NonAsciiLineDetector detector;
     file.rewind();
-    while (const std::optional<LineBlock> block = file.next()) detector.feed(block->bytes);
+    while (const std::optional<LineBlock> block = file.next()) detector.feed(block->bytes, block->offset);
     const EncodingName detected = detector.conclusion(false);
     if (!detected) {
         ReadingChoice system = one_reading(platform_default_encoding());

@@ -2,7 +2,9 @@
 
 #include <uchardet.h>
 
+#include <cstdint>
 #include <memory>
+#include <string>
 #include <new>
 
 #include "encodings/encoding_names.h"
@@ -49,41 +51,71 @@ EncodingName detect_encoding(std::string_view bytes)
 EncodingName detect_encoding_of_non_ascii_lines(std::string_view bytes)
 {
     NonAsciiLineDetector detector;
-    detector.feed(bytes);
+    detector.feed(bytes, 0);
     return detector.conclusion(bytes.starts_with("\xEF\xBB\xBF"));
 }
 
 struct NonAsciiLineDetector::State {
     Detector detector = new_detector();
+    // The run of such lines, each with its line end, not yet fed, and where
+    // in the file it ends. What the detector makes of its input depends on
+    // how it is cut into calls: a run goes in one call, or in pieces of
+    // kPiece bytes, wherever the blocks the file is read in end.
+    std::string run;
+    std::uint64_t run_end = 0;
+    bool running = false;
+    std::string after_run;  // the block's bytes past the run's end (a line end's LF), which a run may take in
+
+    static constexpr std::size_t kPiece = 1024 * 1024;
+
+    void feed_pieces()
+    {
+        std::size_t fed = 0;
+        for (; run.size() - fed >= kPiece; fed += kPiece) feed_bytes(detector, std::string_view(run).substr(fed, kPiece));
+        run.erase(0, fed);
+    }
+
+    void end_run()
+    {
+        if (!run.empty()) feed_bytes(detector, run);
+        run.clear();
+        running = false;
+    }
 };
 
 NonAsciiLineDetector::NonAsciiLineDetector() : state_(std::make_unique<State>()) {}
 NonAsciiLineDetector::~NonAsciiLineDetector() = default;
 
-void NonAsciiLineDetector::feed(std::string_view block)
+void NonAsciiLineDetector::feed(std::string_view block, std::uint64_t offset)
 {
-    const Detector& detector = state_->detector;
-    // Runs of such lines, each with its line end, go in one call.
-    const char* run = nullptr;
-    const char* run_end = nullptr;
+    State& state = *state_;
     const char* const block_end = block.data() + block.size();
     for_each_line_with_high_byte(block, [&](std::string_view line) {
+        const std::uint64_t start = offset + static_cast<std::uint64_t>(line.data() - block.data());
         const char* const end = line.data() + line.size();
-        // A block ends with a line end unless the file ends there.
+        // With its line end, which a block holds unless the file ends there.
         const char* const with_end = end + (end != block_end ? 1 : 0);
-        if (run != nullptr && line.data() <= run_end + 1) {
-            run_end = with_end;
-            return;
+        if (state.running && start <= state.run_end + 1) {
+            // Joined to the run, with any byte between.
+            if (state.run_end < offset) {
+                state.run.append(state.after_run, 0, static_cast<std::size_t>(offset - state.run_end));
+                state.run_end = offset;
+            }
+            state.run.append(block.data() + (state.run_end - offset), with_end);
+        } else {
+            state.end_run();
+            state.running = true;
+            state.run.assign(line.data(), with_end);
         }
-        if (run != nullptr) feed_bytes(detector, std::string_view(run, static_cast<std::size_t>(run_end - run)));
-        run = line.data();
-        run_end = with_end;
+        state.run_end = offset + static_cast<std::uint64_t>(with_end - block.data());
+        state.feed_pieces();
     });
-    if (run != nullptr) feed_bytes(detector, std::string_view(run, static_cast<std::size_t>(run_end - run)));
+    if (state.running) state.after_run.assign(block.data() + (state.run_end - offset), block_end);
 }
 
 EncodingName NonAsciiLineDetector::conclusion(bool utf8_mark)
 {
+    state_->end_run();
     return conclusion_of(state_->detector, utf8_mark);
 }
 

@@ -1,6 +1,7 @@
 // Encoding detection from a file's whole content.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string_view>
 
@@ -25,8 +26,8 @@ public:
     NonAsciiLineDetector(const NonAsciiLineDetector&) = delete;
     NonAsciiLineDetector& operator=(const NonAsciiLineDetector&) = delete;
 
-    /// The file's next block of whole lines.
-    void feed(std::string_view block);
+    /// The file's next block of whole lines, which begins at `offset`.
+    void feed(std::string_view block, std::uint64_t offset);
     /// Its guess, once every block was fed; `utf8_mark` when the file begins with one.
     [[nodiscard]] EncodingName conclusion(bool utf8_mark);
 
