@@ -2,6 +2,7 @@
 
 #include <uchardet.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -110,7 +111,13 @@ void NonAsciiLineDetector::feed(std::string_view block, std::uint64_t offset)
         state.run_end = offset + static_cast<std::uint64_t>(with_end - block.data());
         state.feed_pieces();
     });
-    if (state.running) state.after_run.assign(block.data() + (state.run_end - offset), block_end);
+    // A run that ended before this block is too far from the next block for any line to join it.
+    if (state.running && state.run_end >= offset) {
+        const char* const run_end = block.data() + (state.run_end - offset);
+        state.after_run.assign(run_end, std::min(run_end + 1, block_end));
+    } else {
+        state.after_run.clear();
+    }
 }
 
 EncodingName NonAsciiLineDetector::conclusion(bool utf8_mark)
