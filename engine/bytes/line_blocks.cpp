@@ -9,11 +9,12 @@ namespace velmora {
 std::size_t whole_lines_end(std::string_view bytes, bool file_ends)
 {
     if (file_ends || bytes.empty()) return bytes.size();
-    const std::size_t lf = bytes.rfind('\n');
-    const std::size_t cr = bytes.substr(0, bytes.size() - 1).rfind('\r');
-    const std::size_t past_lf = lf == std::string_view::npos ? 0 : lf + 1;
-    const std::size_t past_cr = cr == std::string_view::npos ? 0 : cr + 1;
-    return std::max(past_lf, past_cr);
+    // From the end back: the last line break is mostly a short line away.
+    for (std::size_t end = bytes.size(); end != 0; --end) {
+        const char c = bytes[end - 1];
+        if (c == '\n' || (c == '\r' && end != bytes.size())) return end;
+    }
+    return 0;
 }
 
 ReadLineBlocks::ReadLineBlocks(ReadAt read_at, std::size_t block_size)
