@@ -10,7 +10,7 @@ namespace velmora {
 CleanupOutcome myPreviewBrl(const std::filesystem::path& path)
 {
     // Nothing of the cleaned bytes is kept: only their count and digest.
-    std::variant<CleanedFile, Stopped> read = read_and_clean(path, 0);
+    std::variant<CleanedFile, Stopped> read = read_and_clean(path, Keeping());
     if (const auto* stopped = std::get_if<Stopped>(&read)) throw stopped_message(path, *stopped);
     CleanedFile& file = std::get<CleanedFile>(read);
     if (!file.changes_bytes()) return CleanupOutcome::unchanged();

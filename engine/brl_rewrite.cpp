@@ -38,7 +38,8 @@ std::optional<std::shared_ptr<const std::string>> original_of(CleanedFile& file)
 std::variant<Done, Stopped> clean_and_rewrite(const std::filesystem::path& path, const KeepOriginal& keep,
                                               WalkSizes sizes)
 {
-    std::variant<CleanedFile, Stopped> read = read_and_clean(path, sizes.kept_cleaned_bytes, sizes.block_size);
+    std::variant<CleanedFile, Stopped> read =
+        read_and_clean(path, Keeping{sizes.kept_cleaned_bytes, sizes.scratch, sizes.block_size});
     if (auto* stopped = std::get_if<Stopped>(&read)) return std::move(*stopped);
     CleanedFile& file = std::get<CleanedFile>(read);
     // A clean file is not written at all: its modification time stays.
@@ -52,16 +53,15 @@ std::variant<Done, Stopped> clean_and_rewrite(const std::filesystem::path& path,
     const StreamedRewrite rewrite{file.identity(), file.digest, file.cleaned_size, file.cleaned_digest,
                                   sizes.block_size};
     file.close();  // on Windows, no other handle may write while one reads
-    const std::optional<ByteBuffer>& kept = file.kept;
     const CleanedReading& cleaned = file.cleaned;
-    OrFailure<Rewritten> rewritten = rewrite_file_streamed(path, rewrite, [&](LineBlocks& from, ByteSink& out) {
-        if (kept) {
-            out.write(*kept);
-            return;
-        }
+    NewContent content;
+    if (file.kept) content.bytes = std::string_view(*file.kept);
+    content.scratch = file.spilled.get();
+    content.make = [&](LineBlocks& from, ByteSink& out) {
         // Cleaning is deterministic: the same bytes give the same output, checked as it is written.
         static_cast<void>(clean_file_blocks_again(from, cleaned, CleanupSettings::of_this_program(), out));
-    });
+    };
+    OrFailure<Rewritten> rewritten = rewrite_file_streamed(path, rewrite, content);
     if (auto* failure = std::get_if<FileFailure>(&rewritten)) return Stopped(std::move(*failure));
     return Done{true, std::get<Rewritten>(std::move(rewritten)), std::move(file.cleaned.changes), std::move(original)};
 }

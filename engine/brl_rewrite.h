@@ -12,8 +12,9 @@
 namespace velmora {
 
 struct WalkSizes {
-    std::size_t kept_cleaned_bytes = kKeptCleanedBytes;  // more are made again from the copy
+    std::size_t kept_cleaned_bytes = kKeptCleanedBytes;  // more go to a scratch file, or are made again from the copy
     std::size_t block_size = kLineBlockSize;
+    bool scratch = true;  // false: made again from the copy
 };
 
 /// myDelBrlPgsl, walking the file in these sizes.

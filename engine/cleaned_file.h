@@ -38,6 +38,7 @@ struct CleanedFile {
     std::uint64_t cleaned_size = 0;
     std::uint64_t cleaned_digest = 0;
     std::optional<ByteBuffer> kept;  // the cleaned bytes, where there were few enough
+    std::unique_ptr<ScratchFile> spilled;  // else all of them, where a scratch file could take them
 
     [[nodiscard]] const FileIdentity& identity() const { return blocks->identity(); }
     /// Cleaning changes the file's bytes: it is to be written.
@@ -50,10 +51,14 @@ struct CleanedFile {
     }
 };
 
-/// Reads the file through and cleans its content with this program's
-/// settings, keeping at most `keep_up_to` cleaned bytes.
-[[nodiscard]] std::variant<CleanedFile, Stopped> read_and_clean(const std::filesystem::path& file,
-                                                                std::size_t keep_up_to,
-                                                                std::size_t block_size = kLineBlockSize);
+/// What of the cleaned bytes is kept, and the blocks the file is read in.
+struct Keeping {
+    std::size_t in_memory = 0;  // at most this many bytes
+    bool spill = false;         // more go to a scratch file beside the file, where one can be made
+    std::size_t block_size = kLineBlockSize;
+};
+
+/// Reads the file through and cleans its content with this program's settings.
+[[nodiscard]] std::variant<CleanedFile, Stopped> read_and_clean(const std::filesystem::path& file, Keeping keeping);
 
 }  // namespace velmora

@@ -200,9 +200,10 @@ TEST_P(FaultAtEveryCall, LosesNothing)
     const Sample& sample = GetParam();
     if (sample.bytes.empty()) GTEST_SKIP() << "this system has no converter for the sample's encoding";
     const TempDir dir;
-    // The cleaned bytes kept from the walk that checks the file, and, as for
-    // a large file, made again from the copy in small blocks.
-    const std::pair<const char*, WalkSizes> paths[] = {{"kept", WalkSizes()}, {"made again", WalkSizes{0, 256}}};
+    // The cleaned bytes kept from the walk that checks the file; and, as for
+    // a large file, put in a scratch file, or made again from the copy, in small blocks.
+    const std::pair<const char*, WalkSizes> paths[] = {
+        {"kept", WalkSizes()}, {"scratch file", WalkSizes{0, 256, true}}, {"made again", WalkSizes{0, 256, false}}};
     for (const auto& [path, sizes] : paths)
     for (const Folder& folder : kFolders) {
         SCOPED_TRACE(std::string(path) + ", " + folder.name);

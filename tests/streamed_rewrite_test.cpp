@@ -139,11 +139,15 @@ TEST(StreamedRewrite, MadeAgainFromTheCopyGivesTheSameBytes)
         write_bytes(dir / "kept.brl", sample);
         write_bytes(dir / "walked.brl", sample);
         const CleanupOutcome kept = myDelBrlPgsl(dir / "kept.brl");
-        const CleanupOutcome walked = clean_and_rewrite_in(dir / "walked.brl", {}, WalkSizes{0, 16});
+        write_bytes(dir / "spilled.brl", sample);
+        const CleanupOutcome walked = clean_and_rewrite_in(dir / "walked.brl", {}, WalkSizes{0, 16, false});
+        const CleanupOutcome spilled = clean_and_rewrite_in(dir / "spilled.brl", {}, WalkSizes{0, 16, true});
         EXPECT_EQ(kept.kind, CleanupOutcome::Kind::written);
         EXPECT_EQ(walked, kept);
+        EXPECT_EQ(spilled, kept);
         EXPECT_EQ(read_bytes(dir / "walked.brl"), read_bytes(dir / "kept.brl"));
-        EXPECT_EQ(testing::other_files(dir.path(), "kept.brl"), std::vector<std::string>{"walked.brl"});
+        EXPECT_EQ(read_bytes(dir / "spilled.brl"), read_bytes(dir / "kept.brl"));
+        EXPECT_EQ(testing::other_files(dir.path(), "kept.brl"), (std::vector<std::string>{"spilled.brl", "walked.brl"}));
     }
 }
 
@@ -177,7 +181,7 @@ TEST(StreamedRewrite, AFileChangedDuringTheWalkIsRefusedAndLeftAsChanged)
     std::string sample;
     for (int line = 0; line < 200; ++line) sample += "  ,a line of the book   \n\n\n";
     const auto file = dir / "book.brl";
-    const WalkSizes small_blocks{0, 256};
+    const WalkSizes small_blocks{0, 256, false};
     // The reads the walks make before the copy is made (the first creation).
     int walk_reads = 0;
     {

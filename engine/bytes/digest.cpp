@@ -56,8 +56,8 @@ void Digest::add(std::string_view bytes)
 
 std::uint64_t Digest::value() const
 {
-    std::uint64_t sum = std::rotl(lanes_[0], 1) + std::rotl(lanes_[1], 7) + std::rotl(lanes_[2], 12) +
-                        std::rotl(lanes_[3], 18);
+    std::uint64_t sum = 0;
+    for (std::size_t lane = 0; lane < lanes_.size(); ++lane) sum += std::rotl(lanes_[lane], static_cast<int>(1 + 6 * lane));
     for (const std::uint64_t lane : lanes_) sum = merge(sum, lane);
     sum += size_;
     std::size_t at = 0;

@@ -19,10 +19,14 @@ public:
     [[nodiscard]] std::uint64_t size() const { return size_; }
 
 private:
-    static constexpr std::size_t kStripe = 32;
+    // Eight lanes of eight bytes, each its own chain of multiplications, so
+    // that the processor works on all of them at once.
+    static constexpr std::size_t kLanes = 8;
+    static constexpr std::size_t kStripe = 8 * kLanes;
     void add_stripe(const char* stripe);
 
-    std::array<std::uint64_t, 4> lanes_{0x60EA27EEADC0B5D6ULL, 0xC2B2AE3D27D4EB4FULL, 0, 0x61C8864E7A143579ULL};
+    std::array<std::uint64_t, kLanes> lanes_{0x60EA27EEADC0B5D6ULL, 0xC2B2AE3D27D4EB4FULL, 0, 0x61C8864E7A143579ULL,
+                                             0x27D4EB2F165667C5ULL, 0x9E3779B185EBCA87ULL, 1, 0x85EBCA77C2B2AE63ULL};
     std::array<char, kStripe> tail_{};
     std::size_t tail_size_ = 0;
     std::uint64_t size_ = 0;

@@ -71,6 +71,20 @@ public:
                                                              std::size_t& moved) = 0;
 };
 
+/// A file with no name, for bytes that need not outlast this program: it
+/// goes when it is closed, or when the program ends, however it ends.
+class ScratchFile {
+public:
+    virtual ~ScratchFile() = default;
+    /// Adds the bytes at its end.
+    [[nodiscard]] virtual std::optional<SystemError> append(std::string_view bytes) = 0;
+    [[nodiscard]] virtual std::uint64_t size() const = 0;
+};
+
+/// A scratch file in the folder, where the system can make one there (not
+/// on Windows, nor on file systems without files that have no name); nothing otherwise.
+[[nodiscard]] std::unique_ptr<ScratchFile> scratch_file_in(const std::filesystem::path& folder);
+
 /// Opens an existing file for reading. On Windows other programs may read
 /// it meanwhile, but not write to it.
 [[nodiscard]] OrFailure<std::unique_ptr<ReadableFile>> open_for_reading(const std::filesystem::path& file);
@@ -87,6 +101,8 @@ public:
     [[nodiscard]] virtual std::optional<SystemError> replace_content(std::string_view bytes) = 0;
     /// Writes all the bytes at `offset`.
     [[nodiscard]] virtual std::optional<SystemError> write_at(std::uint64_t offset, std::string_view bytes) = 0;
+    /// Writes all of the scratch file's bytes from the start, copied by the system.
+    [[nodiscard]] virtual std::optional<SystemError> write_from(ScratchFile& scratch) = 0;
     /// Cuts the file to `size` bytes and flushes it to disk.
     [[nodiscard]] virtual std::optional<SystemError> end_at_and_flush(std::uint64_t size) = 0;
     /// Where the opened file really lies, into `real`: the path it was opened

@@ -291,6 +291,27 @@ private:
     FileDescriptor fd_;
 };
 
+class PosixScratchFile : public ScratchFile, public HasDescriptor {
+public:
+    explicit PosixScratchFile(int fd) : fd_(fd) {}
+
+    [[nodiscard]] std::optional<SystemError> append(std::string_view bytes) override
+    {
+        if (const int error = write_all_at(fd_.get(), bytes, static_cast<off_t>(size_))) {
+            return SystemError{static_cast<unsigned long>(error)};
+        }
+        size_ += bytes.size();
+        return std::nullopt;
+    }
+
+    [[nodiscard]] std::uint64_t size() const override { return size_; }
+    [[nodiscard]] int descriptor() const override { return fd_.get(); }
+
+private:
+    FileDescriptor fd_;
+    std::uint64_t size_ = 0;
+};
+
 class PosixOpenedFile : public OpenedFile, public HasDescriptor {
 public:
     PosixOpenedFile(int fd, const std::filesystem::path& file) : fd_(fd), file_(file) {}
@@ -338,6 +359,16 @@ public:
     [[nodiscard]] std::optional<SystemError> write_at(std::uint64_t offset, std::string_view bytes) override
     {
         if (const int error = write_all_at(fd_.get(), bytes, static_cast<off_t>(offset))) {
+            return SystemError{static_cast<unsigned long>(error)};
+        }
+        return std::nullopt;
+    }
+
+    [[nodiscard]] std::optional<SystemError> write_from(ScratchFile& scratch) override
+    {
+        const auto* source = dynamic_cast<const HasDescriptor*>(&scratch);
+        if (source == nullptr) return SystemError{EINVAL};
+        if (const int error = copy_start(source->descriptor(), fd_.get(), scratch.size())) {
             return SystemError{static_cast<unsigned long>(error)};
         }
         return std::nullopt;
@@ -570,6 +601,16 @@ OrFailure<FileContent> read_file(const std::filesystem::path& file, Expected exp
         return static_cast<std::size_t>(moved);
     };
     return read_whole([&] { return status_of(fd.get()); }, expected, read_some);
+}
+
+std::unique_ptr<ScratchFile> scratch_file_in(const std::filesystem::path& folder)
+{
+    // Where the file lies, so that the system copies within one file system.
+    const int fd = seam_call(FileCall::create, [&] {
+        return ::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    });
+    if (fd < 0) return nullptr;
+    return std::make_unique<PosixScratchFile>(fd);
 }
 
 OrFailure<std::unique_ptr<ReadableFile>> open_for_reading(const std::filesystem::path& file)

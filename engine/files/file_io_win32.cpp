@@ -357,6 +357,11 @@ public:
         return std::nullopt;
     }
 
+    [[nodiscard]] std::optional<SystemError> write_from(ScratchFile&) override
+    {
+        return SystemError{ERROR_NOT_SUPPORTED};  // none are made here
+    }
+
     [[nodiscard]] std::optional<SystemError> end_at_and_flush(std::uint64_t size) override
     {
         if (!seam_call(FileCall::set_length, [&] { return set_end_of_file(handle_.get(), size); }) ||
@@ -514,6 +519,10 @@ OrFailure<FileContent> read_file(const std::filesystem::path& file, Expected exp
     };
     return read_whole([&] { return status_of(handle.get()); }, expected, read_some);
 }
+
+// A file with a name in a folder would show in that folder while it is
+// written; a large file's content is made again from its copy instead.
+std::unique_ptr<ScratchFile> scratch_file_in(const std::filesystem::path&) { return nullptr; }
 
 OrFailure<std::unique_ptr<ReadableFile>> open_for_reading(const std::filesystem::path& file)
 {

@@ -104,7 +104,7 @@ std::optional<SystemErrorText> put_back(OpenedFile& target, const OriginalCopy& 
 }  // namespace
 
 OrFailure<Rewritten> rewrite_file_streamed(const std::filesystem::path& file, const StreamedRewrite& rewrite,
-                                           const MakeNewContent& make)
+                                           const NewContent& content)
 {
     OrFailure<std::unique_ptr<OpenedFile>> opened = open_for_rewrite(file);
     if (auto* failure = std::get_if<FileFailure>(&opened)) return std::move(*failure);
@@ -142,16 +142,28 @@ OrFailure<Rewritten> rewrite_file_streamed(const std::filesystem::path& file, co
         // past its end where the system can, so that an end right here leaves it as it was.
         if (!refusal && rewrite.new_size > rewrite.read.size) error = words_for(target.reserve(rewrite.new_size));
         if (!refusal && !error) {
-            FileWriter writer(target);
             writing = true;
-            make(original, writer);
-            error = writer.error() ? words_for(writer.error()) : words_for(original);
-            if (!writer.error() && original.failure()) copy_unread = original.failure();
-            // Made again from the same bytes, the content is what it was; were it
-            // not, the original goes back rather than anything else.
-            if (!error && (writer.written().size() != rewrite.new_size ||
-                           writer.written().value() != rewrite.new_digest)) {
-                error = SystemErrorText("再次整理的結果與第一次不同");
+            if (content.scratch != nullptr) {
+                // Written once already, by this program, to a file no other can open.
+                error = words_for(target.write_from(*content.scratch));
+                if (!error && content.scratch->size() != rewrite.new_size) {
+                    error = SystemErrorText("暫存的整理結果不完整");
+                }
+            } else {
+                FileWriter writer(target);
+                if (content.bytes) {
+                    writer.write(*content.bytes);
+                } else {
+                    content.make(original, writer);
+                }
+                error = writer.error() ? words_for(writer.error()) : words_for(original);
+                if (!writer.error() && original.failure()) copy_unread = original.failure();
+                // Made again from the same bytes, the content is what it was; were it
+                // not, the original goes back rather than anything else.
+                if (!error && (writer.written().size() != rewrite.new_size ||
+                               writer.written().value() != rewrite.new_digest)) {
+                    error = SystemErrorText("再次整理的結果與第一次不同");
+                }
             }
             if (!error) error = words_for(target.end_at_and_flush(rewrite.new_size));
         }

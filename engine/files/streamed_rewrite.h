@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
+#include <string_view>
 
 #include "bytes/byte_sink.h"
 #include "bytes/line_blocks.h"
@@ -28,6 +30,14 @@ struct StreamedRewrite {
 /// anything else is put right by restoring the original.
 using MakeNewContent = std::function<void(LineBlocks& original, ByteSink& out)>;
 
+/// Where the new content comes from: bytes kept in memory, a scratch file
+/// that holds them, or else made again from the original.
+struct NewContent {
+    std::optional<std::string_view> bytes;
+    ScratchFile* scratch = nullptr;
+    MakeNewContent make;
+};
+
 /// Overwrites the file in place with the content `make` writes: the same file
 /// keeps its owner, permissions, hard links and link targets. First the
 /// system copies the file beside itself, flushed; the copy must hold the
@@ -37,6 +47,6 @@ using MakeNewContent = std::function<void(LineBlocks& original, ByteSink& out)>;
 /// holds and names any copy that stays; once rewritten, names the copy when
 /// only it could not be removed from beside the file.
 [[nodiscard]] OrFailure<Rewritten> rewrite_file_streamed(const std::filesystem::path& file,
-                                                         const StreamedRewrite& rewrite, const MakeNewContent& make);
+                                                         const StreamedRewrite& rewrite, const NewContent& content);
 
 }  // namespace velmora
