@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -151,28 +152,37 @@ TEST(StreamedRewrite, MadeAgainFromTheCopyGivesTheSameBytes)
     }
 }
 
-// What another program does to the file while the walk reads it.
+// What another program does to the file while the walk reads it: whether it could.
 struct Change {
     const char* name;
-    void (*apply)(const std::filesystem::path& file);
+    bool (*apply)(const std::filesystem::path& file);
     bool seen_in_the_first_walk;  // the first walk that reads to the end already tells
 };
 
-void grow(const std::filesystem::path& file)
+bool grow(const std::filesystem::path& file)
 {
-    std::ofstream(file, std::ios::binary | std::ios::app) << "added\n";
+    std::ofstream out(file, std::ios::binary | std::ios::app);
+    return static_cast<bool>(out << "added\n" << std::flush);
 }
 
-void shrink(const std::filesystem::path& file) { std::filesystem::resize_file(file, std::filesystem::file_size(file) / 2); }
+bool shrink(const std::filesystem::path& file)
+{
+    std::error_code error;
+    std::filesystem::resize_file(file, std::filesystem::file_size(file) / 2, error);
+    return !error;
+}
 
 // A save of as many bytes, with the modification time put back: only the bytes tell.
-void save_alike(const std::filesystem::path& file)
+bool save_alike(const std::filesystem::path& file)
 {
     const auto modified = std::filesystem::last_write_time(file);
     std::string bytes = read_bytes(file);
     bytes[bytes.size() / 3] = bytes[bytes.size() / 3] == 'Q' ? 'R' : 'Q';
-    std::fstream(file, std::ios::binary | std::ios::in | std::ios::out).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    std::fstream out(file, std::ios::binary | std::ios::in | std::ios::out);
+    if (!out.write(bytes.data(), static_cast<std::streamsize>(bytes.size())).flush()) return false;
+    out.close();
     std::filesystem::last_write_time(file, modified);
+    return true;
 }
 
 TEST(StreamedRewrite, AFileChangedDuringTheWalkIsRefusedAndLeftAsChanged)
@@ -203,12 +213,13 @@ TEST(StreamedRewrite, AFileChangedDuringTheWalkIsRefusedAndLeftAsChanged)
             if (at_read == 2 && !change.seen_in_the_first_walk) continue;
             write_bytes(file, sample);
             std::string changed;
+            std::optional<bool> made;
             int reads = 0;
             std::string message;
             {
                 const testing::ScopedFaultHook hook([&](FileCall call) {
                     if (call == FileCall::read && ++reads == at_read) {
-                        change.apply(file);
+                        made = change.apply(file);
                         changed = read_bytes(file);
                     }
                     return Fault{};
@@ -216,10 +227,19 @@ TEST(StreamedRewrite, AFileChangedDuringTheWalkIsRefusedAndLeftAsChanged)
                 message = testing::failure_of([&] { (void)clean_and_rewrite_in(file, {}, small_blocks); });
             }
             SCOPED_TRACE(std::string(change.name) + " at read " + std::to_string(at_read));
-            ASSERT_FALSE(changed.empty()) << "the walk read less than expected";
+            ASSERT_TRUE(made.has_value()) << "the walk read less than expected";
+            EXPECT_TRUE(testing::other_files(dir.path(), "book.brl").empty());
+#ifdef _WIN32
+            // Windows holds other writers off while the file is read: the change
+            // cannot be made, and the file is cleaned.
+            EXPECT_FALSE(*made);
+            EXPECT_EQ(message, "");
+            EXPECT_EQ(changed, sample);
+#else
+            EXPECT_TRUE(*made);
             EXPECT_NE(message.find("被其他程式變更"), std::string::npos) << message;
             EXPECT_EQ(read_bytes(file), changed);
-            EXPECT_TRUE(testing::other_files(dir.path(), "book.brl").empty());
+#endif
         }
     }
 }
