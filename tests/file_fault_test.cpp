@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -201,11 +202,18 @@ TEST_P(FaultAtEveryCall, LosesNothing)
     if (sample.bytes.empty()) GTEST_SKIP() << "this system has no converter for the sample's encoding";
     const TempDir dir;
     // The cleaned bytes kept from the walk that checks the file; and, as for
-    // a large file, put in a scratch file, or made again from the copy, in small blocks.
+    // a large file, put in a scratch file (not on Windows, which makes none),
+    // or made again from the copy, in small blocks. How the new content comes
+    // does not depend on the kind of folder: those take the first kind only.
     const std::pair<const char*, WalkSizes> paths[] = {
-        {"kept", WalkSizes()}, {"scratch file", WalkSizes{0, 256, true}}, {"made again", WalkSizes{0, 256, false}}};
+        {"kept", WalkSizes()},
+#ifndef _WIN32
+        {"scratch file", WalkSizes{0, 256, true}},
+#endif
+        {"made again", WalkSizes{0, 256, false}}};
     for (const auto& [path, sizes] : paths)
     for (const Folder& folder : kFolders) {
+        if (std::string_view(path) != "kept" && &folder != &kFolders[0]) continue;
         SCOPED_TRACE(std::string(path) + ", " + folder.name);
         const auto run = [&](const FaultAt& fault_at) {
             return clean_with_faults(dir, sample, folder, sizes, fault_at);
