@@ -32,6 +32,9 @@ public:
     [[nodiscard]] virtual std::optional<LineBlock> next() = 0;
     /// The whole content, where it is held in memory anyway.
     [[nodiscard]] virtual std::optional<std::string_view> whole() const { return std::nullopt; }
+    /// The file's first `count` bytes, or all of a shorter one, read apart
+    /// from the blocks (the first line may be long).
+    [[nodiscard]] virtual std::string first_bytes(std::size_t count);
 };
 
 /// How far the bytes, read from a file so far, hold whole lines: past the
@@ -51,6 +54,7 @@ public:
 
     void rewind() override;
     [[nodiscard]] std::optional<LineBlock> next() override;
+    [[nodiscard]] std::string first_bytes(std::size_t count) override;
 
 private:
     ReadAt read_at_;
@@ -59,6 +63,7 @@ private:
     std::uint64_t buffer_offset_ = 0;  // of the buffer's first byte in the file
     std::size_t filled_ = 0;
     std::size_t given_ = 0;  // the buffer's bytes up to here went out in the last block
+    std::size_t searched_ = 0;  // the buffer holds no line end before this
     bool ended_ = false;     // the file's end was read
     bool failed_ = false;
 };
@@ -71,14 +76,12 @@ public:
     void rewind() override { reader_.rewind(); }
     [[nodiscard]] std::optional<LineBlock> next() override { return reader_.next(); }
     [[nodiscard]] std::optional<std::string_view> whole() const override { return bytes_; }
+    [[nodiscard]] std::string first_bytes(std::size_t count) override { return std::string(bytes_.substr(0, count)); }
 
 private:
     std::string_view bytes_;
     ReadLineBlocks reader_;
 };
-
-/// The file's first `count` bytes, or all of a shorter one.
-[[nodiscard]] std::string first_bytes(LineBlocks& file, std::size_t count);
 
 /// Every byte of the blocks, in memory, as far as they could be read (the source tells of a failure).
 [[nodiscard]] ByteBuffer read_whole_blocks(LineBlocks& file);

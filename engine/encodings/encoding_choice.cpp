@@ -28,12 +28,6 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 5> kMarks{{
     {"\xEF\xBB\xBF"sv, kUtf8WithSignature},
 }};
 
-// ISO-2022 and HZ text is all 7-bit: only their escapes tell them from ASCII.
-bool may_hold_escapes(std::string_view bytes)
-{
-    return std::memchr(bytes.data(), '\x1B', bytes.size()) != nullptr || bytes.find("~{") != std::string_view::npos;
-}
-
 // What one look through the file, past any mark, tells of it. Blocks end at
 // line ends, which no UTF-8 sequence, escape or "~{" holds.
 struct FirstLook {
@@ -113,6 +107,11 @@ ReadingChoice plausible_readings(LineBlocks& file, std::optional<std::string> si
 
 }  // namespace
 
+bool starts_with_byte_order_mark(std::string_view head)
+{
+    return std::any_of(kMarks.begin(), kMarks.end(), [&](const auto& mark) { return head.starts_with(mark.first); });
+}
+
 bool is_utf16_or_utf32(const std::string& encoding)
 {
     const std::string key = upper_case(encoding);
@@ -138,7 +137,7 @@ OrRefusal<ReadingChoice> choose_reading(std::string_view bytes)
 
 OrRefusal<ReadingChoice> choose_reading(LineBlocks& file)
 {
-    const std::string head = first_bytes(file, 5);  // any mark, and one more byte
+    const std::string head = file.first_bytes(5);  // any mark, and one more byte
     const std::optional<std::string_view> whole = file.whole();
     for (const auto& [mark, encoding] : kMarks) {
         if (!std::string_view(head).starts_with(mark)) continue;

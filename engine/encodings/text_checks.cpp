@@ -93,4 +93,9 @@ char32_t first_code_point(std::string_view utf8)
     return static_cast<char32_t>(utf8::unchecked::next(it));
 }
 
+bool may_hold_escapes(std::string_view bytes)
+{
+    return std::memchr(bytes.data(), '\x1B', bytes.size()) != nullptr || bytes.find("~{") != std::string_view::npos;
+}
+
 }  // namespace velmora

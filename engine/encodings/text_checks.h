@@ -49,6 +49,10 @@ void for_each_line_with_high_byte(std::string_view text, Each each)
     }
 }
 
+/// ISO-2022 and HZ text is all 7-bit: only their escapes tell it from ASCII.
+/// Whether the bytes hold an escape, or the "~{" that begins HZ's Chinese.
+[[nodiscard]] bool may_hold_escapes(std::string_view bytes);
+
 /// Offset of the first byte that does not belong to valid UTF-8 (no overlong
 /// forms, no surrogates, nothing past U+10FFFF), or the size.
 [[nodiscard]] std::size_t first_invalid_utf8(std::string_view bytes);

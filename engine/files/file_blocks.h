@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "bytes/digest.h"
 #include "bytes/line_blocks.h"
@@ -20,6 +21,7 @@ public:
 
     void rewind() override;
     [[nodiscard]] std::optional<LineBlock> next() override;
+    [[nodiscard]] std::string first_bytes(std::size_t count) override { return reader_.first_bytes(count); }
 
     /// Why reading stopped before the end, if it did: the file could not be
     /// read, or another program lengthened, shortened or saved it meanwhile.
