@@ -199,6 +199,7 @@ void run_large(const std::filesystem::path& self, const Options& options)
         if (!out.flush()) throw std::runtime_error("cannot write " + file.string());
     }
     velmora::bench::flush_folder(file.parent_path());
+    const double in_size = static_cast<double>(std::filesystem::file_size(file));
     std::filesystem::path report = file;
     report += ".peak";
     const auto start = Clock::now();
@@ -210,10 +211,9 @@ void run_large(const std::filesystem::path& self, const Options& options)
         if (!(in >> peak)) throw std::runtime_error("the measuring process wrote no figure");
     }
     std::filesystem::remove(report);
-    const double in_size = static_cast<double>(std::filesystem::file_size(file));
     const double memory = physical_memory_bytes();
     std::printf("large ASCII file: %.2f GB (%.2f of this machine's %.1f GB of memory), cleaned in %.1f s "
-                "(%.0f MB/s), %.2f GB written, peak memory %.1f MB\n",
+                "(%.0f MB/s), %.2f GB after, peak memory %.1f MB\n",
                 in_size / 1e9, memory > 0 ? in_size / memory : 0.0, memory / 1e9, seconds, in_size / 1e6 / seconds,
                 static_cast<double>(std::filesystem::file_size(file)) / 1e9, peak / 1e6);
 }
