@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <tuple>
 #include <functional>
 #include <memory>
@@ -716,37 +715,6 @@ bool walks_in_bytes(const ReadingChoice& choice)
     return !choice.candidates || !has_codec(choice.otherwise) || in_bytes(choice.otherwise);
 }
 
-// Plain ASCII, or valid UTF-8, without a mark: the text is its own, and
-// choosing would only find that out first. Walked so in the same pass that
-// finds it out, a file of it is read once; anything else is told by nothing,
-// and the file is chosen for as any other.
-std::optional<CleanedReading> walk_as_own_text(LineBlocks& file, const CleanupSettings& settings, ByteSink& out)
-{
-    if (starts_with_byte_order_mark(file.first_bytes(5))) return std::nullopt;
-    ByteBuffer buffer;
-    ReadingWalk reading("ASCII", buffer, *settings.substitutions, kLineBlockSize, ReadingWalk::Counting::yes);
-    bool high = false;
-    bool escapes = false;
-    bool own_text = true;
-    for_each_body_block(file, 0, [&](std::string_view bytes, std::size_t) {
-        const std::size_t first_high = first_non_ascii(bytes);
-        own_text = std::memchr(bytes.data(), '\0', bytes.size()) == nullptr &&
-                   (first_high == bytes.size() || first_high + first_invalid_utf8(bytes.substr(first_high)) == bytes.size());
-        if (!own_text) return false;
-        high = high || first_high != bytes.size();
-        if (!high && !escapes) escapes = may_hold_escapes(bytes);
-        LineCursor lines(bytes);
-        while (const std::optional<std::string_view> line = lines.next()) reading.add_text(*line, lines.ended_by_crlf());
-        reading.drain(out);
-        return true;
-    });
-    const std::string encoding = high ? "UTF-8" : "ASCII";
-    if (!own_text || (!high && escapes) || missing_codec(encoding)) return std::nullopt;
-    reading.finish();
-    reading.drain(out);
-    return cleaned_in(encoding, reading.take_changes());
-}
-
 }  // namespace
 
 CleanupSettings CleanupSettings::of_this_program()
@@ -756,8 +724,6 @@ CleanupSettings CleanupSettings::of_this_program()
 
 OrRefusal<CleanedReading> clean_file_blocks(LineBlocks& file, const CleanupSettings& settings, ByteSink& out)
 {
-    if (std::optional<CleanedReading> own_text = walk_as_own_text(file, settings, out)) return *std::move(own_text);
-    out.restart();
     OrRefusal<ReadingChoice> chosen = choose_reading(file);
     if (auto* refusal = std::get_if<Refusal>(&chosen)) return std::move(*refusal);
     ReadingChoice& choice = std::get<ReadingChoice>(chosen);

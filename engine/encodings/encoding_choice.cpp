@@ -107,11 +107,6 @@ ReadingChoice plausible_readings(LineBlocks& file, std::optional<std::string> si
 
 }  // namespace
 
-bool starts_with_byte_order_mark(std::string_view head)
-{
-    return std::any_of(kMarks.begin(), kMarks.end(), [&](const auto& mark) { return head.starts_with(mark.first); });
-}
-
 bool is_utf16_or_utf32(const std::string& encoding)
 {
     const std::string key = upper_case(encoding);

@@ -57,9 +57,6 @@ struct ReadingChoice {
 [[nodiscard]] ReadingChoice readings_instead_of(LineBlocks& file, const std::string& guess);
 [[nodiscard]] ReadingChoice readings_instead_of(std::string_view bytes, const std::string& guess);
 
-/// Whether the file's first bytes are a byte-order mark, which decides its reading.
-[[nodiscard]] bool starts_with_byte_order_mark(std::string_view head);
-
 /// True for UTF-16 and UTF-32, which are read through their byte-order mark.
 [[nodiscard]] bool is_utf16_or_utf32(const std::string& encoding);
 
