@@ -211,10 +211,11 @@ TEST_P(FaultAtEveryCall, LosesNothing)
         {"scratch file", WalkSizes{0, 256, true}},
 #endif
         {"made again", WalkSizes{0, 256, false}}};
-    for (const auto& [path, sizes] : paths)
+    for (const auto& path : paths)
     for (const Folder& folder : kFolders) {
-        if (std::string_view(path) != "kept" && &folder != &kFolders[0]) continue;
-        SCOPED_TRACE(std::string(path) + ", " + folder.name);
+        const WalkSizes sizes = path.second;
+        if (std::string_view(path.first) != "kept" && &folder != &kFolders[0]) continue;
+        SCOPED_TRACE(std::string(path.first) + ", " + folder.name);
         const auto run = [&](const FaultAt& fault_at) {
             return clean_with_faults(dir, sample, folder, sizes, fault_at);
         };
