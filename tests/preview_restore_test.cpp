@@ -41,7 +41,9 @@ TEST(Preview, SaysWhatWouldChangeAndLeavesTheFileAlone)
     const TempDir dir;
     const auto file = dir / "book.brl";
     write_bytes(file, "a  \np4#1\n");
-    std::filesystem::last_write_time(file, a_day_ago());
+    // Taken once: two calls may fall on either side of a second.
+    const std::filesystem::file_time_type yesterday = a_day_ago();
+    std::filesystem::last_write_time(file, yesterday);
 
     CleanupOutcome preview;
     const std::vector<FileCall> calls = testing::calls_made_by([&] { preview = myPreviewBrl(file); });
@@ -51,7 +53,7 @@ TEST(Preview, SaysWhatWouldChangeAndLeavesTheFileAlone)
     EXPECT_EQ(preview.changes.line_ends_changed, 2U);
     EXPECT_EQ(preview.original, nullptr);
     EXPECT_EQ(read_bytes(file), "a  \np4#1\n");
-    EXPECT_EQ(std::filesystem::last_write_time(file), a_day_ago());
+    EXPECT_EQ(std::filesystem::last_write_time(file), yesterday);
     for (const FileCall call : {FileCall::create, FileCall::write, FileCall::reserve, FileCall::set_length,
                                 FileCall::link, FileCall::remove, FileCall::rename, FileCall::permissions}) {
         EXPECT_EQ(std::count(calls.begin(), calls.end(), call), 0) << "call " << static_cast<int>(call);
@@ -128,11 +130,12 @@ TEST(Restore, LeavesAFileChangedSinceAlone)
     write_bytes(file, original);
     (void)myDelBrlPgsl(file);
     write_bytes(file, "a\r\nedited\r\n");
-    std::filesystem::last_write_time(file, a_day_ago());
+    const std::filesystem::file_time_type yesterday = a_day_ago();
+    std::filesystem::last_write_time(file, yesterday);
 
     EXPECT_EQ(myRestoreBrl(file, original), RestoreOutcome::changed_since);
     EXPECT_EQ(read_bytes(file), "a\r\nedited\r\n");
-    EXPECT_EQ(std::filesystem::last_write_time(file), a_day_ago());
+    EXPECT_EQ(std::filesystem::last_write_time(file), yesterday);
 }
 
 TEST(Restore, FailedWriteThrowsAndTheFileKeepsItsCleanedBytes)
